@@ -1,0 +1,161 @@
+// The table engine: dBASE III+ data files (any extension: .DBF, .VEK, .ARC)
+// with .DBT memos, single-key index files under .NTX names (a B+tree of our
+// own that stores its key text), filters, deletion marks, and locks that
+// exclude other processes and workstations on the same data tree.
+//
+//   vek::table::Workspace ws;
+//   if (!ws.use("HMAE", dir + "HM0126", OpenMode::Shared, {dir + "HM0126"}))
+//     return BLOQUEO();                    // refused open: caller's message
+//   Table& t = ws.current();
+//   if (t.seek("1105*") && t.lock_record()) { t.put("HMDEBI" + mes, v); t.unlock(); }
+//
+// Errors: a refused open or lock is an answer, not an error (nullptr/false).
+// I/O failures and damaged files throw TableError, which names the file; a
+// number too wide for its field throws vek::AmountOverflow and stores nothing.
+// File names are found without regard to case and created as given.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/text.h"
+
+namespace vek::table {
+
+struct FieldSpec {
+  std::string name;  // up to 10 characters, upper case
+  char type;         // C N D L M
+  int width;
+  int dec = 0;
+  bool operator==(const FieldSpec&) const = default;
+};
+
+enum class OpenMode { Shared, Exclusive };
+
+class TableError : public std::runtime_error {
+ public:
+  TableError(std::string file, const std::string& what);
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+class Table;
+using Predicate = std::function<bool(const Table&)>;  // empty = every record
+
+struct CopyOptions {
+  std::vector<std::string> fields;  // empty = all, else in this order
+  Predicate cond;                   // read on the source
+};
+
+class Table {
+ public:
+  // Creates (replacing) a table and, with M fields, its memo file.
+  static void create(const std::string& path, const std::vector<FieldSpec>& fields);
+  // nullptr when another open excludes this one (exclusive vs any).
+  static std::unique_ptr<Table> open(const std::string& path, OpenMode mode = OpenMode::Exclusive);
+  ~Table();
+  const std::string& path() const;
+  const std::vector<FieldSpec>& structure() const;
+  int field_index(std::string_view name) const;  // -1 when absent
+
+  // Indexes. The first attached index orders the table (order 1).
+  void set_index(const std::vector<std::string>& ntx_paths);  // replaces the set
+  void index_on(std::string_view key_expr, const std::string& ntx_path);  // build, sole order
+  void reindex();
+  void set_order(int n);  // 0 = record order
+  int order() const;
+  std::string index_key(int n = 0) const;  // key text of index n (0 = current)
+
+  // Movement; every one obeys the filter and skips deleted records, except go_to.
+  void go_top();
+  void go_bottom();
+  void go_to(uint32_t recno);  // beyond the last: the end
+  void skip(long n = 1);
+  bool seek(std::string_view key);        // first key beginning with `key`
+  bool seek_exact(std::string_view key);  // whole key equal after padding
+  bool locate(const Predicate& cond);     // from the top, in order
+  bool found() const;
+  bool eof() const;
+  bool bof() const;
+  uint32_t recno() const;     // reccount()+1 at the end
+  uint32_t reccount() const;  // deleted included
+  void set_filter(Predicate p);
+
+  // Fields, by name (any case, may be built at run time). At the end every
+  // read is blank/zero/empty and every write is ignored.
+  std::string c(std::string_view field) const;  // C as stored (also D, L, N text)
+  vek::Amount n(std::string_view field) const;   // scale = field decimals
+  vek::Date d(std::string_view field) const;
+  bool l(std::string_view field) const;
+  std::string m(std::string_view field) const;  // memo text
+  void put(std::string_view field, std::string_view v);  // C padded/cut; M memo
+  void put(std::string_view field, const char* v) { put(field, std::string_view(v)); }
+  void put(std::string_view field, const std::string& v) { put(field, std::string_view(v)); }
+  void put(std::string_view field, const vek::Amount& v);  // rounded to field decimals
+  void put(std::string_view field, vek::Date v);
+  void put(std::string_view field, bool v);
+
+  // Records.
+  void append_blank();  // becomes current; shared: also record-locked
+  void delete_record();
+  void recall();
+  bool deleted() const;
+  void pack();  // needs exclusive open
+  void zap();   // needs exclusive open
+  void commit(bool fsync = false);
+
+  // Locks: granted or refused at once, never waiting.
+  bool lock_file();
+  bool lock_record();  // the current record
+  void unlock();       // every lock this table holds
+
+  // Loops over visible records meeting `cond`, from the top in order.
+  long for_each(const Predicate& cond, const std::function<void(Table&)>& fn);
+  long count(const Predicate& cond = {});
+  vek::Amount sum(std::string_view field, const Predicate& cond = {});
+
+  // Copies: visible records, in order; equal keys keep their record order.
+  void copy_to(const std::string& path, const CopyOptions& opt = {});
+  void copy_structure(const std::string& path, const std::vector<std::string>& fields = {});
+  long append_from(const std::string& path, const Predicate& cond = {});
+  void export_sdf(const std::string& path, const Predicate& cond = {});
+
+  class Impl;
+
+ private:
+  explicit Table(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Work areas: open tables under aliases, one of them current.
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+  // Opens under `alias` (closing what was there) and selects it; false when
+  // refused, with nothing else changed except the alias's old table closed.
+  bool use(std::string_view alias, const std::string& path, OpenMode mode = OpenMode::Exclusive,
+           const std::vector<std::string>& indexes = {});
+  bool select(std::string_view alias);  // false when no such alias
+  Table* find(std::string_view alias);
+  Table& current();  // TableError when no table is selected
+  bool has_current() const;
+  std::string current_alias() const;
+  void close(std::string_view alias);
+  void close_current();
+  void close_all();
+  void commit_all(bool fsync = false);
+
+ private:
+  struct Area;
+  std::vector<Area> areas_;
+  std::string current_;
+};
+
+}  // namespace vek::table
