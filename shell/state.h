@@ -1,0 +1,120 @@
+// The program-wide state: one shared record that every routine reads and
+// writes, named as the program names its variables (USUACOD, MES, HMAE...).
+// The sign-in chain, the period change, the company change and the change of
+// user rewrite it in place; no routine keeps a private copy.
+//
+//   auto& s = vek::st();
+//   s.MES = "03"; s.DEBITOS = {};
+//
+// Text is CP850. Numbered series are arrays indexed by their number (SUM[1]
+// is SUM01; index 0 unused). Tests call reset_state() for a fresh program.
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/text/text.h"
+
+namespace vek {
+
+struct State {
+  // ---- user and answers --------------------------------------------------
+  std::string USUACOD, USUANOM, USUAAUT, USUAENT;
+  std::string LPT;
+  int PROSIGUE = 1;
+  int DE = 0;  // kept for the stored layout; passwords are hashed, not shifted
+  std::string ENSA;
+  std::string MODU;
+  std::string OPCION;
+  int BORRASN = 0;
+  std::string ESTA;  // this workstation's network name
+  std::string BLOQ;  // "Fichero Bloqueado. Inténtelo más tarde"
+
+  // ---- company -------------------------------------------------------------
+  std::string CODEMP, NOMEMP, NITC, DIGV, DIRARCEMP, DOMI, PUCA, FORDOC, FORREC, NATU;
+
+  // ---- period and dates ----------------------------------------------------
+  std::string ANO;
+  int AANO = 0;
+  std::string VEKA, MES, MESNOM, VEKM, PERIO, ANOA, ANOB;
+  Date OFECHA;
+  Amount DEBITOS, CREDITO;
+  std::string FECHAA;
+  Date VEKF;
+
+  // ---- paths and system table names (backslash form, see shell/paths.h) ----
+  std::string DIRSYS = "\\VEKTORA\\SYS\\";
+  std::string DIRARC = "\\VEKTORA\\ARC\\";
+  std::string DIRRED = " ";
+  std::string HMUSUA, HMUSUA2, HMMENU, HMMENU2, HMEMPR, HMEMPR2;
+  std::string HMPUCA, HMPUCA1, HMPUCB, HMPUCA2, HMPUCC, HMPUCA3, HMPUCD, HMPUCA4;
+
+  // Company-year files, set by DIREC (no extension).
+  std::string HMAE, HTER, HTE1, HTE2, HCTO, HVRF, HNUM, HCOU, HAXI, HCII, HCHE, HFAC, HINI, HPRE;
+  std::string HMAA, HTEA, HMAES, HTERS, HTE1S, HTE2S, HCTOS, HMOVS, HCPDS;
+  std::string HMOV, HCPD, HCLC, HCLA;
+  // Shared work tables of DIRARC.
+  std::string HBAL, HBAM, HBDI, HBAN, HCTA, HUSU, HFAS, HFAT, CAR1, CAR2, CART, HBAP, HCDR, HCOS;
+
+  // ---- colours -------------------------------------------------------------
+  std::string CASEO, COLOASEO;
+  std::string COLOA = "N/W", COLOB = "W+/B", COLOC = "W/B", COLOD = "W+/B+", COLOF = "R/W",
+              COLOI = "W*+/R", COLOJ = "W+", COLOK = "B+", COLON = "N*/W", COLOO = "W/B",
+              COLOP = "W+/R*", COLOR = "N/BG", COLOS = "W+/R", COLOV = "W/BG+",
+              COLOW = "W*+/R", COLOY = "W/GR+,N/W", COLOZ = "W+/R", COLAA = "N/R",
+              COLAB = "N/B";
+
+  // ---- account-code levels (index 1..5) -------------------------------------
+  std::array<int, 6> HNIV{0, 1, 2, 4, 6, 8};
+  std::array<int, 6> MNIV{0, 2, 3, 5, 7, 9};
+  std::array<std::string, 6> HMNI{"", " ", "  ", "    ", "      ", "        "};
+
+  // ---- display pictures ----------------------------------------------------
+  std::string DIGS = "9999,999,999,999.99";
+  std::string DIGM = "999,999,999,999.99";
+  std::string DIGRTE = "999,999,999,999";
+
+  // ---- printer strings and report state ------------------------------------
+  std::string L15, L14, L71, L72;
+  std::string L = std::string(45, '_');
+  int LETRA = 15;
+  int IMPARC = 1;  // output destination chosen last; 1 the printer
+  int NDEVICE = 0;
+  std::string NOMARC, ARCH, CFILE, DETA, DETA1;
+  int CL = 0;  // report line counter
+  std::string HEHA, HEHA1, FHEHA;
+
+  // ---- calculator and other defaults ---------------------------------------
+  std::string HOP1 = " ", HOP2 = " ", HSIG = "+";
+  int HF1 = 5, HC1 = 10, HF2 = 12, HC2 = 35;
+  std::string MOSDOINI = "N";
+  int DOC3 = 0, CONCOMP = 0, CCCH = 0;
+  bool SLINITIALIZED = false;
+
+  // ---- browse and menu state -----------------------------------------------
+  std::string MENU;
+  int CURS1 = 0, CURS2 = 0;
+  std::string WOPA, WOPA1;
+  int HKEY = 0;
+  int PCURNI = 0;
+  std::array<int, 8> PCURC{};
+  std::string PRUEBA;
+  int NPRUEBA = 0;
+  std::string VHELP;
+  int FI1 = 0, FI2 = 0, CO1 = 0, CO2 = 0, LI1 = 0, FIL1 = 0, COL1 = 0, FIL2 = 0, COL2 = 0;
+
+  // ---- shared work values between a routine and the routines it calls ------
+  std::array<Amount, 14> SUM{}, SUMA{}, MD{}, MC{};
+  Amount DEBI, CRED;
+  std::string CODI, CODI6, CODICTA, CODITER, CODAUX, CODIGO, CTOS, COSTOS, TERC;
+  std::string OPADI;
+  Amount RT, RTE;
+  std::string RTEP;
+  std::string CERO, ALFA, ORDE, V_COMPARA, RTORDEN, RTORDNO;
+  int NIVEL = 0;
+  std::string TITULO;  // " SISTEMA CONTABLE VEKTORA"
+};
+
+State& st();
+void reset_state();
+
+}  // namespace vek
