@@ -10,6 +10,8 @@
 //   if (t.seek("1105*") && t.lock_record()) { t.put("HMDEBI" + mes, v); t.unlock(); }
 //
 // Errors: a refused open or lock is an answer, not an error (nullptr/false).
+// On a shared table a write needs the file lock or the record's lock
+// (TableError otherwise): that is what keeps two workstations' updates apart.
 // I/O failures and damaged files throw TableError, which names the file; a
 // number too wide for its field throws vek::AmountOverflow and stores nothing.
 // File names are found without regard to case and created as given.
@@ -102,7 +104,9 @@ class Table {
   void put(std::string_view field, bool v);
 
   // Records.
-  void append_blank();  // becomes current; shared: also record-locked
+  // Becomes current. Shared: the new record comes locked; false (nothing
+  // appended) when another open holds the file lock.
+  bool append_blank();
   void delete_record();
   void recall();
   bool deleted() const;
