@@ -10,11 +10,14 @@
 // is SUM01; index 0 unused). Tests call reset_state() for a fresh program.
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/text/text.h"
 
 namespace vek {
+
+class ScreenArea;  // platform/console/console.h
 
 struct State {
   // ---- user and answers --------------------------------------------------
@@ -93,7 +96,8 @@ struct State {
   // ---- browse and menu state -----------------------------------------------
   std::string MENU;
   int CURS1 = 0, CURS2 = 0;
-  std::string WOPA, WOPA1;
+  std::string WOPA;
+  int WOPA1 = 0;  // 1: the browse redraws its page from the current record
   int HKEY = 0;
   int PCURNI = 0;
   std::array<int, 8> PCURC{};
@@ -112,6 +116,14 @@ struct State {
   std::string CERO, ALFA, ORDE, V_COMPARA, RTORDEN, RTORDNO;
   int NIVEL = 0;
   std::string TITULO;  // " SISTEMA CONTABLE VEKTORA"
+
+  // ---- screen and prompt helpers ---------------------------------------------
+  std::string IMP;  // CONTINUAR's answer, "S" or "N"
+  int CURS3 = 0;    // record a browse returns to after a dialog
+  int WOPA7 = 0;    // second redraw flag of the browses
+  // Area under the deletion confirmation, for the caller to put back. A
+  // pointer so that this header needs no console.
+  std::shared_ptr<ScreenArea> PLUS;
 };
 
 State& st();
