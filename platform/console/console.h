@@ -45,6 +45,10 @@ using Attr = uint8_t;
 Attr parse_colour_pair(std::string_view pair);  // unknown letters are ignored
 std::string colour_name(Attr a);                // canonical: "W*+/R", "N/BG"
 
+// The Unicode character a cell shows: the code page 850 glyph, and for the
+// control bytes the pictures the PC screen gave them (0x10 ►, 0x18 ↑, 0x08 ◘).
+char32_t screen_glyph(unsigned char c);
+
 struct Cell {
   unsigned char ch = ' ';
   Attr attr = 0x07;
@@ -391,7 +395,7 @@ class Editor {
  private:
   bool handle(Console& c, int key);  // true when the text changed
   void follow_cursor();
-  void type_char(unsigned char ch);
+  void type_char(unsigned char ch, bool insert);
   void new_line();
   void delete_char();
   void backspace();
