@@ -102,7 +102,7 @@ struct State {
   int PCURNI = 0;
   std::array<int, 8> PCURC{};
   std::string PRUEBA;
-  int NPRUEBA = 0;
+  std::string NPRUEBA;  // caption of the highlighted menu item
   std::string VHELP;
   int FI1 = 0, FI2 = 0, CO1 = 0, CO2 = 0, LI1 = 0, FIL1 = 0, COL1 = 0, FIL2 = 0, COL2 = 0;
 
