@@ -1,0 +1,102 @@
+// Where reports go once they are text: the printer control codes, the
+// printers setting (a printer's name mapped to the argument vector of the
+// command that prints a file), starting such a command without a shell,
+// report files found without regard to case and replaced whole, and the
+// page as a printer would put it on paper.
+//
+//   auto ps = output::Printers::parse("LPT1. = lp -o raw {archivo}\n");
+//   if (const auto* argv = ps.find("lpt1."))
+//     output::run(output::expand(*argv, {{"archivo", "/tmp/x.txt"}}));
+//
+// Knows nothing of accounting or of the console.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vek::output {
+
+// ---- printer control codes (Epson ESC/P) ---------------------------------
+// Reports put these bytes in their text; they are what the printers the
+// reports were laid out for understand, so they never change.
+inline constexpr std::string_view kCondensed = "\x0F";      // SI: condensed print
+inline constexpr std::string_view kCondensedOff = "\x12";   // DC2
+inline constexpr std::string_view kExpanded = "\x0E";       // SO: wide for the rest of the line
+inline constexpr std::string_view kDoubleOn = "\x1B" "G";   // double strike on
+inline constexpr std::string_view kDoubleOff = "\x1B" "H";  // double strike off
+inline constexpr std::string_view kReset = "\x1B" "@";      // printer back to its defaults
+inline constexpr char kFormFeed = '\f';
+
+// ---- the printers setting --------------------------------------------------
+// One printer a line, "NAME = program arg arg ...": the name as the user
+// table holds it ("LPT1."), the command that prints one file. Words are
+// separated by blanks; double quotes keep blanks inside a word. "{archivo}"
+// stands for the file (appended as the last word when no word names it),
+// "{ancho}" and "{modo}" for the width and mode given by the text-printing
+// program. Lines starting with # or ; are comments. Names are matched
+// without regard to case; a later line for a name replaces an earlier one.
+class Printers {
+ public:
+  struct Entry {
+    std::string name;
+    std::vector<std::string> argv;
+  };
+  static Printers parse(std::string_view text);
+  // The setting in force when there is no settings file at all.
+  static Printers defaults();
+  // Reads a settings file; a missing file gives defaults(); an unreadable
+  // one gives no printer and an error.
+  static Printers load(const std::string& path);
+
+  const std::vector<std::string>* find(std::string_view name) const;
+  const std::vector<Entry>& entries() const { return entries_; }
+  // Lines that could not be read ("line 3: no '='"); they are skipped.
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  std::vector<Entry> entries_;
+  std::vector<std::string> errors_;
+};
+
+using Substitutions = std::vector<std::pair<std::string, std::string>>;  // {"archivo", path}
+// The argument vector with each "{key}" replaced inside every word; the
+// value of "archivo" is appended when no word mentions it.
+std::vector<std::string> expand(const std::vector<std::string>& argv, const Substitutions& subs);
+
+// ---- outside programs --------------------------------------------------------
+// Starts argv[0] (looked up on PATH) with the arguments as they are: no shell,
+// so nothing in a file name or a setting is ever read as shell syntax. Its
+// input and output are /dev/null (the console owns the terminal). Waits.
+struct RunResult {
+  bool started = false;
+  int status = -1;    // exit status; 128 + signal when killed
+  std::string error;  // why it did not start
+  bool ok() const { return started && status == 0; }
+};
+RunResult run(const std::vector<std::string>& argv);
+
+// ---- report files -------------------------------------------------------------
+// The existing path that equals `path` when each part is compared without
+// regard to case; `path` itself when there is none.
+std::string find_nocase(const std::string& path);
+// A new empty file in `dir` named prefix + six random characters; "" on
+// failure. Two workstations never get the same one.
+std::string make_temp(const std::string& dir, std::string_view prefix);
+// Replaces `path` whole: written beside it, synced, renamed over it, so a
+// reader sees the old file or the new one, never half of one.
+bool replace_file(const std::string& path, std::string_view bytes);
+// Moves a finished temporary file over `path` (same folder).
+bool move_over(const std::string& temp, const std::string& path);
+// Reads a whole file; false when it cannot be read.
+bool read_file(const std::string& path, std::string& bytes);
+
+// ---- the printed page -----------------------------------------------------------
+// The text as a printer puts it on paper: CR LF and LF end a line, a lone
+// CR goes back to column 0 and what follows is printed over the line (a
+// blank leaves the mark under it; letters win over underscores), a form
+// feed starts a new line, and control codes and ESC sequences leave no
+// mark. Lines end in CR LF.
+std::string as_printed(std::string_view bytes);
+
+}  // namespace vek::output
