@@ -86,6 +86,12 @@ struct State {
   int CL = 0;  // report line counter
   std::string HEHA, HEHA1, FHEHA;
 
+  // Report output: the report date the choosers edit (FHEHA holds it as
+  // dd/mm/yyyy for FECHALETRA), the third heading line, the calling query's
+  // two descriptions and the printer-ready prompt's field.
+  Date FECHA;
+  std::string DETA2, CONOPC, CONOPC1, OP;
+
   // ---- calculator and other defaults ---------------------------------------
   std::string HOP1 = " ", HOP2 = " ", HSIG = "+";
   int HF1 = 5, HC1 = 10, HF2 = 12, HC2 = 35;
