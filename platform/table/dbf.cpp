@@ -1,0 +1,271 @@
+#include "platform/table/dbf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "platform/table/format.h"
+
+namespace vek::table {
+
+namespace f = fmt;
+
+uint32_t get_u32(const char* p) {
+  auto u = reinterpret_cast<const unsigned char*>(p);
+  return u[0] | u[1] << 8 | u[2] << 16 | uint32_t(u[3]) << 24;
+}
+void put_u32(char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = char(v >> (8 * i));
+}
+uint16_t get_u16(const char* p) {
+  auto u = reinterpret_cast<const unsigned char*>(p);
+  return uint16_t(u[0] | u[1] << 8);
+}
+void put_u16(char* p, uint16_t v) {
+  p[0] = char(v);
+  p[1] = char(v >> 8);
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+namespace {
+char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (up(a[i]) != up(b[i])) return false;
+  return true;
+}
+}  // namespace
+
+uint32_t Layout::hash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ uint8_t(up(c))) * 16777619u;
+  return h;
+}
+
+Layout::Layout(std::vector<FieldSpec> specs) : specs_(std::move(specs)) {
+  size_t cap = 16;
+  while (cap < specs_.size() * 2) cap *= 2;
+  slots_.assign(cap, -1);
+  for (size_t i = 0; i < specs_.size(); ++i) {
+    fields_.push_back({specs_[i], record_len_});
+    record_len_ += specs_[i].width;
+    size_t s = hash(specs_[i].name) & (cap - 1);
+    while (slots_[s] >= 0) s = (s + 1) & (cap - 1);
+    slots_[s] = int16_t(i);
+  }
+}
+
+int Layout::find(std::string_view name) const {
+  if (slots_.empty()) return -1;
+  size_t mask = slots_.size() - 1;
+  for (size_t s = hash(name) & mask; slots_[s] >= 0; s = (s + 1) & mask)
+    if (same_name(specs_[slots_[s]].name, name)) return slots_[s];
+  return -1;
+}
+
+bool Layout::has_memo() const {
+  for (auto& s : specs_)
+    if (s.type == 'M') return true;
+  return false;
+}
+
+std::string Layout::blank_record() const { return std::string(record_len_, ' '); }
+
+// ---- header ---------------------------------------------------------------------
+
+namespace {
+std::string check_spec(const FieldSpec& s) {
+  if (s.name.empty() || s.name.size() > 10) return "field name must have 1 to 10 characters";
+  for (char c : s.name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return "bad character in field name";
+  if (!((s.name[0] >= 'A' && s.name[0] <= 'Z') || (s.name[0] >= 'a' && s.name[0] <= 'z')))
+    return "field name must begin with a letter";
+  switch (s.type) {
+    case 'C':
+      if (s.width < 1 || s.width > 254 || s.dec != 0) return "C width must be 1 to 254";
+      break;
+    case 'N':
+      // 18 digits keep every value inside the 64-bit amount.
+      if (s.width < 1 || s.width > 18 || s.dec < 0 || (s.dec > 0 && s.dec > s.width - 2) ||
+          s.dec > vek::Amount::kMaxScale)
+        return "N width must be 1 to 18, decimals below width - 1";
+      break;
+    case 'D':
+      if (s.width != 8 || s.dec != 0) return "D width must be 8";
+      break;
+    case 'L':
+      if (s.width != 1 || s.dec != 0) return "L width must be 1";
+      break;
+    case 'M':
+      if (s.width != 10 || s.dec != 0) return "M width must be 10";
+      break;
+    default:
+      return "unknown field type";
+  }
+  return "";
+}
+}  // namespace
+
+void check_specs(const std::string& file, const std::vector<FieldSpec>& specs) {
+  if (specs.empty() || specs.size() > 255) throw TableError(file, "a table needs 1 to 255 fields");
+  size_t len = 1;
+  for (size_t i = 0; i < specs.size(); ++i) {
+    std::string why = check_spec(specs[i]);
+    if (!why.empty()) throw TableError(file, "field " + specs[i].name + ": " + why);
+    for (size_t j = 0; j < i; ++j)
+      if (same_name(specs[i].name, specs[j].name))
+        throw TableError(file, "field " + specs[i].name + " appears twice");
+    len += specs[i].width;
+  }
+  if (len > 65535) throw TableError(file, "record longer than 65535 bytes");
+}
+
+void stamp_today(char* header) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  header[f::kOffUpdated] = char(tm.tm_year % 100);
+  header[f::kOffUpdated + 1] = char(tm.tm_mon + 1);
+  header[f::kOffUpdated + 2] = char(tm.tm_mday);
+}
+
+std::string build_header(const Layout& layout, uint32_t records) {
+  std::string h(layout.header_len(), '\0');
+  h[0] = char(layout.has_memo() ? f::kVersionMemo : f::kVersionPlain);
+  stamp_today(h.data());
+  put_u32(&h[f::kOffRecCount], records);
+  put_u16(&h[f::kOffHeaderLen], uint16_t(layout.header_len()));
+  put_u16(&h[f::kOffRecordLen], uint16_t(layout.record_len()));
+  h[f::kOffLanguage] = char(f::kLanguageCp850);
+  for (size_t i = 0; i < layout.fields().size(); ++i) {
+    const FieldSpec& s = layout.fields()[i].spec;
+    char* d = &h[f::kHeaderSize + i * f::kFieldDescSize];
+    for (size_t k = 0; k < s.name.size(); ++k) d[f::kFieldName + k] = up(s.name[k]);
+    d[f::kFieldType] = s.type;
+    d[f::kFieldWidth] = char(s.width);
+    d[f::kFieldDec] = char(s.dec);
+  }
+  h.back() = f::kHeaderEnd;
+  return h;
+}
+
+size_t declared_header_len(std::string_view first32) {
+  return first32.size() < f::kHeaderSize ? 0 : get_u16(first32.data() + f::kOffHeaderLen);
+}
+
+HeaderInfo parse_header(const std::string& file, std::string_view b) {
+  auto bad = [&](const std::string& why) -> TableError {
+    return TableError(file, "damaged table header: " + why);
+  };
+  if (b.size() < f::kHeaderSize) throw bad("file shorter than a header");
+  uint8_t ver = uint8_t(b[0]);
+  if (ver != f::kVersionPlain && ver != f::kVersionMemo)
+    throw TableError(file, "not a dBASE III table (version byte " + std::to_string(ver) + ")");
+  HeaderInfo info;
+  info.records = get_u32(b.data() + f::kOffRecCount);
+  info.header_len = get_u16(b.data() + f::kOffHeaderLen);
+  size_t reclen = get_u16(b.data() + f::kOffRecordLen);
+  if (info.header_len < f::kHeaderSize + f::kFieldDescSize + 1) throw bad("header length too small");
+  if (b.size() < info.header_len) throw bad("file shorter than its header");
+  std::vector<FieldSpec> specs;
+  size_t pos = f::kHeaderSize;
+  while (pos < info.header_len && b[pos] != f::kHeaderEnd) {
+    if (pos + f::kFieldDescSize > info.header_len) throw bad("field descriptors overrun the header");
+    const char* d = b.data() + pos;
+    size_t nlen = ::strnlen(d, 11);
+    FieldSpec s{std::string(d, nlen), d[f::kFieldType], uint8_t(d[f::kFieldWidth]), uint8_t(d[f::kFieldDec])};
+    if (s.type == 'N' && s.width > 18) throw bad("field " + s.name + " wider than 18 digits");
+    std::string why = check_spec(s);
+    if (!why.empty()) throw bad("field " + s.name + ": " + why);
+    specs.push_back(std::move(s));
+    pos += f::kFieldDescSize;
+  }
+  if (pos >= info.header_len) throw bad("no end mark after the field descriptors");
+  if (specs.empty()) throw bad("no fields");
+  for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (same_name(specs[i].name, specs[j].name)) throw bad("field " + specs[i].name + " appears twice");
+  info.layout = Layout(std::move(specs));
+  if (info.layout.record_len() != reclen) throw bad("record length does not match the fields");
+  return info;
+}
+
+// ---- values -------------------------------------------------------------------
+
+vek::Amount decode_number(std::string_view t, int dec, const std::string& where) {
+  size_t i = 0, n = t.size();
+  while (i < n && t[i] == ' ') ++i;
+  while (n > i && t[n - 1] == ' ') --n;
+  if (i == n) return vek::Amount::of(0, dec);
+  bool neg = false;
+  if (t[i] == '-' || t[i] == '+') neg = t[i++] == '-';
+  int64_t units = 0;
+  int frac = -1, digits = 0;
+  bool round_up = false;
+  for (; i < n; ++i) {
+    char c = t[i];
+    if (c == '.' && frac < 0) {
+      frac = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') throw TableError(where, "bad number \"" + std::string(t) + "\"");
+    if (frac >= dec) {  // more decimals than the field keeps: round half away
+      if (frac == dec) round_up = c >= '5';
+      ++frac;
+      continue;
+    }
+    units = units * 10 + (c - '0');
+    ++digits;
+    if (frac >= 0) ++frac;
+  }
+  if (digits == 0) throw TableError(where, "bad number \"" + std::string(t) + "\"");
+  int scale_up = dec - (frac < 0 ? 0 : std::min(frac, dec));
+  if (digits + scale_up > 18) throw TableError(where, "number too long \"" + std::string(t) + "\"");
+  for (int k = 0; k < scale_up; ++k) units *= 10;
+  if (round_up) ++units;
+  return vek::Amount::of(neg ? -units : units, dec);
+}
+
+void encode_number(char* dst, const FieldSpec& f, const vek::Amount& v) {
+  std::string s = v.fixed(f.width, f.dec);  // AmountOverflow when too wide
+  std::memcpy(dst, s.data(), f.width);
+}
+
+vek::Date decode_date(std::string_view t, const std::string& where) {
+  if (t.find_first_not_of(' ') == std::string_view::npos) return {};
+  if (t == "00000000") return {};
+  vek::Date d = vek::Date::parse_dtos(t);
+  if (d.empty()) throw TableError(where, "bad date \"" + std::string(t) + "\"");
+  return d;
+}
+
+bool decode_logical(std::string_view t) {
+  return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
+}
+
+uint32_t decode_memo_block(std::string_view t, const std::string& where) {
+  uint64_t v = 0;
+  bool any = false;
+  for (char c : t) {
+    if (c == ' ') {
+      if (any) break;
+      continue;
+    }
+    if (c < '0' || c > '9') throw TableError(where, "bad memo block number");
+    v = v * 10 + (c - '0');
+    any = true;
+    if (v > 0xFFFFFFFFu) throw TableError(where, "bad memo block number");
+  }
+  return uint32_t(v);
+}
+
+void encode_text(char* dst, size_t width, std::string_view v) {
+  size_t n = std::min(width, v.size());
+  std::memcpy(dst, v.data(), n);
+  std::memset(dst + n, ' ', width - n);
+}
+
+}  // namespace vek::table

@@ -1,0 +1,353 @@
+#include "platform/table/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/table/os.h"
+
+namespace vek::table {
+
+TableError::TableError(std::string file, const std::string& what)
+    : std::runtime_error(file + ": " + what), file_(std::move(file)) {}
+
+// ---- names -----------------------------------------------------------------
+
+namespace {
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+std::string find_in_dir(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return "";
+  std::string hit;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      hit = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return hit;
+}
+
+// Splits "a/b/c" into "a/b/" and "c".
+std::pair<std::string, std::string> split(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::string resolve_dir(const std::string& dir) {
+  if (dir.empty() || dir == "/" || exists(dir)) return dir;
+  std::string inner = dir.substr(0, dir.size() - 1);  // drop the trailing '/'
+  auto [parent, name] = split(inner);
+  std::string p = resolve_dir(parent);
+  if (p.empty() && !parent.empty()) return "";
+  std::string hit = find_in_dir(p, name);
+  return hit.empty() ? "" : p + hit + "/";
+}
+
+}  // namespace
+
+std::string resolve(const std::string& path) {
+  if (exists(path)) return path;
+  auto [dir, name] = split(path);
+  std::string d = resolve_dir(dir);
+  if (d.empty() && !dir.empty()) return "";
+  std::string hit = find_in_dir(d, name);
+  return hit.empty() ? "" : d + hit;
+}
+
+std::string resolve_for_create(const std::string& path) {
+  auto [dir, name] = split(path);
+  std::string d = resolve_dir(dir);
+  if (d.empty() && !dir.empty()) d = dir;  // let the open report the missing folder
+  std::string hit = find_in_dir(d, name);
+  return d + (hit.empty() ? name : hit);
+}
+
+std::string with_default_ext(const std::string& path, const char* ext) {
+  auto [dir, name] = split(path);
+  return name.find('.') == std::string::npos ? path + ext : path;
+}
+
+std::string replace_ext(const std::string& path, const char* ext) {
+  auto [dir, name] = split(path);
+  size_t dot = name.rfind('.');
+  return dir + (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+}
+
+// ---- File --------------------------------------------------------------------
+
+File::File(const std::string& path, bool create) : path_(path) {
+  int flags = O_RDWR | (create ? O_CREAT | O_TRUNC : 0);
+  fd_ = os().open(path.c_str(), flags, 0666);
+  if (fd_ < 0) fail(create ? "cannot create" : "cannot open");
+}
+
+File::~File() { close(); }
+
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+
+File& File::operator=(File&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+void File::close() {
+  if (fd_ >= 0) os().close(fd_);
+  fd_ = -1;
+}
+
+void File::fail(const std::string& what) const {
+  int e = errno;
+  throw TableError(path_, what + (e ? std::string(" (") + std::strerror(e) + ")" : ""));
+}
+
+size_t File::read_some(uint64_t off, void* buf, size_t n) const {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = os().pread(fd_, static_cast<char*>(buf) + done, n - done, off + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) fail("read failed");
+    if (r == 0) break;
+    done += r;
+  }
+  return done;
+}
+
+void File::read_exact(uint64_t off, void* buf, size_t n) const {
+  if (read_some(off, buf, n) != n) {
+    errno = 0;
+    fail("file is truncated");
+  }
+}
+
+void File::write(uint64_t off, const void* buf, size_t n) const {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = os().pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) fail("write failed");
+    done += r;
+  }
+}
+
+uint64_t File::size() const {
+  struct stat st;
+  if (os().fstat(fd_, &st) != 0) fail("cannot read the file size");
+  return st.st_size;
+}
+
+void File::truncate(uint64_t len) const {
+  if (os().ftruncate(fd_, len) != 0) fail("cannot truncate");
+}
+
+void File::sync() const {
+  if (os().fsync(fd_) != 0) fail("fsync failed");
+}
+
+namespace {
+struct flock range(short type, int64_t start, int64_t len) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = len;
+  return fl;
+}
+}  // namespace
+
+bool File::try_lock(int64_t start, int64_t len, bool write) const {
+  struct flock fl = range(write ? F_WRLCK : F_RDLCK, start, len);
+  if (os().fcntl_lock(fd_, F_OFD_SETLK, &fl) == 0) return true;
+  if (errno == EAGAIN || errno == EACCES) return false;
+  fail("lock failed");
+}
+
+void File::wait_lock(int64_t start, int64_t len, bool write) const {
+  struct flock fl = range(write ? F_WRLCK : F_RDLCK, start, len);
+  while (os().fcntl_lock(fd_, F_OFD_SETLKW, &fl) != 0) {
+    if (errno != EINTR) fail("lock failed");
+  }
+}
+
+void File::unlock(int64_t start, int64_t len) const {
+  struct flock fl = range(F_UNLCK, start, len);
+  if (os().fcntl_lock(fd_, F_OFD_SETLK, &fl) != 0) fail("unlock failed");
+}
+
+// ---- Pager -----------------------------------------------------------------
+
+Pager::Pager(const File& f, size_t block_size, size_t budget)
+    : f_(f), block_(block_size), budget_(budget) {
+  reload_size();
+}
+
+void Pager::set_hooks(Hook on_load, Hook on_flush) {
+  on_load_ = std::move(on_load);
+  on_flush_ = std::move(on_flush);
+}
+
+void Pager::reload_size() { size_ = f_.size(); }
+
+void Pager::set_size(uint64_t n) {
+  size_ = n;
+  uint64_t first_gone = (n + block_ - 1) / block_;
+  for (auto it = blocks_.begin(); it != blocks_.end();) {
+    if (it->first >= first_gone) {
+      std::erase(dirty_blocks_, it->first);
+      it = blocks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (n % block_) {  // the tail of the last block now lies beyond the end
+    auto it = blocks_.find(n / block_);
+    if (it != blocks_.end()) std::memset(it->second.data.get() + n % block_, 0, block_ - n % block_);
+  }
+}
+
+Pager::Block& Pager::load(uint64_t block, bool fresh) {
+  auto [it, added] = blocks_.try_emplace(block);
+  Block& b = it->second;
+  b.used = ++tick_;
+  if (!added && !fresh) return b;
+  if (added) b.data.reset(new char[block_]);
+  uint64_t off = block * block_;
+  size_t got = 0;
+  if (!fresh && off < size_) {
+    size_t want = std::min<uint64_t>(block_, size_ - off);
+    got = f_.read_some(off, b.data.get(), want);
+  }
+  std::memset(b.data.get() + got, 0, block_ - got);
+  if (!fresh && got && on_load_) {
+    try {
+      on_load_(block, b.data.get());
+    } catch (...) {
+      blocks_.erase(block);
+      throw;
+    }
+  }
+  return b;
+}
+
+char* Pager::get(uint64_t block) { return load(block, false).data.get(); }
+
+char* Pager::get_dirty(uint64_t block) {
+  Block& b = load(block, false);
+  if (!b.dirty) {
+    b.dirty = true;
+    dirty_blocks_.push_back(block);
+  }
+  return b.data.get();
+}
+
+char* Pager::get_fresh(uint64_t block) {
+  Block& b = load(block, true);
+  if (!b.dirty) {
+    b.dirty = true;
+    dirty_blocks_.push_back(block);
+  }
+  size_ = std::max<uint64_t>(size_, (block + 1) * block_);
+  return b.data.get();
+}
+
+void Pager::read(uint64_t off, void* dst, size_t n) {
+  char* out = static_cast<char*>(dst);
+  while (n) {
+    uint64_t blk = off / block_;
+    size_t in = off % block_, take = std::min(n, block_ - in);
+    std::memcpy(out, get(blk) + in, take);
+    out += take, off += take, n -= take;
+  }
+}
+
+void Pager::write(uint64_t off, const void* src, size_t n) {
+  const char* in_p = static_cast<const char*>(src);
+  size_ = std::max<uint64_t>(size_, off + n);
+  while (n) {
+    uint64_t blk = off / block_;
+    size_t in = off % block_, take = std::min(n, block_ - in);
+    char* b = (in == 0 && take == block_) ? get_fresh(blk) : get_dirty(blk);
+    std::memcpy(b + in, in_p, take);
+    in_p += take, off += take, n -= take;
+  }
+}
+
+void Pager::flush() {
+  if (dirty_blocks_.empty()) return;
+  std::sort(dirty_blocks_.begin(), dirty_blocks_.end());
+  auto write_block = [&](uint64_t blk) {
+    Block& b = blocks_.at(blk);
+    uint64_t off = blk * block_;
+    if (off < size_) {
+      if (on_flush_) on_flush_(blk, b.data.get());
+      f_.write(off, b.data.get(), std::min<uint64_t>(block_, size_ - off));
+    }
+    b.dirty = false;
+  };
+  // Runs of consecutive blocks go out in one write; the header block last,
+  // so a reader never sees a count that covers data not yet written.
+  size_t i = dirty_blocks_.front() == 0 ? 1 : 0;
+  std::vector<char> run;
+  while (i < dirty_blocks_.size()) {
+    size_t j = i;
+    while (j + 1 < dirty_blocks_.size() && dirty_blocks_[j + 1] == dirty_blocks_[j] + 1 && j - i < 255) ++j;
+    if (j == i || on_flush_) {
+      for (size_t k = i; k <= j; ++k) write_block(dirty_blocks_[k]);
+    } else {
+      uint64_t first = dirty_blocks_[i], off = first * block_;
+      uint64_t end = std::min<uint64_t>((dirty_blocks_[j] + 1) * block_, size_);
+      if (off < end) {
+        run.resize(end - off);
+        for (size_t k = i; k <= j; ++k) {
+          uint64_t boff = (dirty_blocks_[k] - first) * block_;
+          if (boff < run.size())
+            std::memcpy(run.data() + boff, blocks_.at(dirty_blocks_[k]).data.get(),
+                        std::min<uint64_t>(block_, run.size() - boff));
+        }
+        f_.write(off, run.data(), run.size());
+      }
+      for (size_t k = i; k <= j; ++k) blocks_.at(dirty_blocks_[k]).dirty = false;
+    }
+    i = j + 1;
+  }
+  if (dirty_blocks_.front() == 0) write_block(0);
+  dirty_blocks_.clear();
+}
+
+void Pager::drop() {
+  blocks_.clear();
+  dirty_blocks_.clear();
+  reload_size();
+}
+
+void Pager::trim() {
+  if (blocks_.size() * block_ <= budget_) return;
+  std::vector<std::pair<uint64_t, uint64_t>> clean;  // (used, block)
+  for (auto& [n, b] : blocks_)
+    if (!b.dirty && n != 0) clean.emplace_back(b.used, n);
+  std::sort(clean.begin(), clean.end());
+  size_t keep = budget_ / block_ / 2;  // evict down to half the budget
+  size_t excess = blocks_.size() > keep ? blocks_.size() - keep : 0;
+  for (size_t i = 0; i < clean.size() && i < excess; ++i) blocks_.erase(clean[i].second);
+}
+
+}  // namespace vek::table

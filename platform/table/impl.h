@@ -1,0 +1,108 @@
+// Table::Impl: the state of one open table and the routines every part of
+// the engine shares. Internal to platform/table.
+//
+// Invariants:
+//  1. `rec` holds the current record (blanks at the end); `orig` holds it as
+//     it stands in the file and in every index. `dirty` says they differ.
+//  2. A dirty record is written (and its index entries moved) before any
+//     movement, lock change, commit or close: flush_record().
+//  3. Shared and not under our file lock: others may write. Every movement
+//     then runs under the read latch after refresh(), and every write under
+//     the write latch, published (written, change counter bumped) before the
+//     latch is released. Exclusive or under our file lock: nobody else
+//     writes, so writes stay in the page caches until write_back().
+//  4. Every index holds one entry per record, deleted ones included
+//     (except a just-appended record in write-back mode, whose entries are
+//     added when it is flushed: `pending_insert`).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/table/dbf.h"
+#include "platform/table/file.h"
+#include "platform/table/index.h"
+#include "platform/table/memo.h"
+#include "platform/table/table.h"
+
+namespace vek::table {
+
+class Table::Impl {
+ public:
+  Impl(std::string path, OpenMode mode, File dbf);
+  ~Impl();
+
+  // ---- latches and publication (invariant 3) ----
+  class Scope {
+   public:
+    Scope(Impl& t, bool write);
+    ~Scope();
+    void publish();  // write scopes: make the changes visible now
+
+   private:
+    Impl& t_;
+    bool latched_ = false, write_ = false, published_ = false;
+  };
+  bool others_may_write() const { return mode == OpenMode::Shared && !file_locked; }
+  void refresh();
+  void write_back();       // every cached change to the files
+  void maybe_checkpoint(); // write back when the caches grow large
+
+  // ---- records ----
+  uint64_t offset(uint32_t r) const { return header_len + uint64_t(r - 1) * layout.record_len(); }
+  void load(uint32_t r);
+  void phantom();
+  bool visible();
+  void flush_record();
+  void set_count(uint32_t n);
+  void require_write(const char* what) const;
+  bool try_lock_record(uint32_t r);
+  int field(std::string_view name) const;  // TableError when absent
+  const Field& field_of(std::string_view name, char type) const;
+  std::string where() const;  // file and record, for messages
+
+  // ---- indexes ----
+  Index* ordering() { return order > 0 ? indexes[order - 1].get() : nullptr; }
+  void key_of(const Index& ix, const std::string& record, std::string& out) const;
+  void rebuild(size_t i, const std::string& expr_text);
+  void attach(const std::string& ntx_path);
+  Index::Pos cursor_here(bool& exact);
+
+  // ---- movement helpers: position on the first visible record from a
+  // start, going forward or back; false leaves the position unchanged ----
+  bool walk_natural(int64_t r, int dir, const Predicate* cond);
+  bool walk_index(Index::Pos p, int dir, const Predicate* cond);
+  bool walk_from_top(const Predicate* cond);
+  bool walk_from_bottom();
+  void move_prepare();  // invariant 2, then the read scope is the caller's
+
+  Table* self = nullptr;
+  std::string path;
+  OpenMode mode;
+  File dbf;
+  std::unique_ptr<Pager> pager;
+  Layout layout;
+  size_t header_len = 0;
+  uint32_t count = 0;
+  uint32_t counter = 0;
+  std::unique_ptr<Memo> memo;
+  std::vector<std::unique_ptr<Index>> indexes;
+  int order = 0;
+
+  uint32_t recno = 1;
+  bool at_eof = true, at_bof = true, was_found = false;
+  std::string rec, orig;
+  bool dirty = false;
+  bool pending_insert = false;
+  Index::Pos cursor;
+  uint64_t cursor_version = ~uint64_t(0);
+  Predicate filter;
+
+  bool file_locked = false;
+  std::vector<uint32_t> rec_locks;
+  int latch_depth = 0;
+  bool latch_write = false;
+  std::string kbuf, kbuf2;
+};
+
+}  // namespace vek::table

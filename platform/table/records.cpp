@@ -1,0 +1,320 @@
+// Index management and the whole-table operations: loops, copies, appends
+// from another table, export, pack and zap.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/table/format.h"
+#include "platform/table/impl.h"
+
+namespace vek::table {
+
+// ---- indexes ------------------------------------------------------------------
+
+void Table::Impl::rebuild(size_t i, const std::string& expr_text) {
+  std::string ipath = i < indexes.size() ? indexes[i]->path() : "";
+  KeyExpr expr(expr_text, layout, ipath);
+  const size_t E = expr.width() + 4;
+  std::vector<char> raw(size_t(count) * E);
+  std::string record(layout.record_len(), ' '), key;
+  for (uint32_t r = 1; r <= count; ++r) {
+    pager->read(offset(r), record.data(), record.size());
+    expr.eval(record.data(), key);
+    char* e = raw.data() + size_t(r - 1) * E;
+    std::memcpy(e, key.data(), expr.width());
+    for (int b = 0; b < 4; ++b) e[expr.width() + b] = char(r >> (24 - 8 * b));
+    if ((r & 0xFFFF) == 0) pager->trim();
+  }
+  std::vector<uint32_t> ord(count);
+  for (uint32_t r = 0; r < count; ++r) ord[r] = r;
+  std::sort(ord.begin(), ord.end(), [&](uint32_t a, uint32_t b) {
+    return std::memcmp(raw.data() + size_t(a) * E, raw.data() + size_t(b) * E, E) < 0;
+  });
+  std::vector<char> sorted(raw.size());
+  for (uint32_t k = 0; k < count; ++k) std::memcpy(sorted.data() + size_t(k) * E, raw.data() + size_t(ord[k]) * E, E);
+  raw.clear();
+  raw.shrink_to_fit();
+  Index::build(ipath, expr_text, expr.width(), sorted, count);
+  indexes[i] = std::make_unique<Index>(ipath, layout);
+  cursor_version = ~uint64_t(0);
+}
+
+// Opens one index file, rebuilding it from the table when it is damaged or
+// does not hold one entry per record.
+void Table::Impl::attach(const std::string& want) {
+  std::string ipath = resolve(want);
+  if (ipath.empty()) throw TableError(want, "index not found");
+  indexes.emplace_back();
+  size_t i = indexes.size() - 1;
+  try {
+    auto ix = std::make_unique<Index>(ipath, layout);
+    ix->check();
+    if (ix->entries() == count) {
+      indexes[i] = std::move(ix);
+      return;
+    }
+  } catch (const IndexDamaged&) {
+  }
+  std::string expr = Index::stored_expr(ipath);
+  if (expr.empty()) {
+    indexes.pop_back();
+    throw TableError(ipath, "damaged index whose key text cannot be read; create it again");
+  }
+  try {
+    KeyExpr probe(expr, layout, ipath);
+    std::vector<char> none;
+    Index::build(ipath, expr, probe.width(), none, 0);
+    indexes[i] = std::make_unique<Index>(ipath, layout);
+    rebuild(i, expr);
+  } catch (...) {
+    indexes.pop_back();
+    throw;
+  }
+}
+
+void Table::set_index(const std::vector<std::string>& paths) {
+  Impl& t = *impl_;
+  t.move_prepare();
+  t.write_back();
+  t.indexes.clear();
+  t.order = 0;
+  {
+    Impl::Scope s(t, true);
+    for (auto& p : paths) t.attach(with_default_ext(p, ".NTX"));
+    s.publish();
+  }
+  t.order = t.indexes.empty() ? 0 : 1;
+  go_top();
+}
+
+void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
+  Impl& t = *impl_;
+  std::string ipath = resolve_for_create(with_default_ext(ntx_path, ".NTX"));
+  KeyExpr check(key_expr, t.layout, ipath);  // a bad key fails before any file changes
+  t.move_prepare();
+  t.write_back();
+  t.indexes.clear();
+  t.order = 0;
+  {
+    Impl::Scope s(t, true);
+    std::vector<char> none;
+    Index::build(ipath, std::string(key_expr), check.width(), none, 0);
+    t.indexes.push_back(std::make_unique<Index>(ipath, t.layout));
+    t.rebuild(0, std::string(key_expr));
+    s.publish();
+  }
+  t.order = 1;
+  go_top();
+}
+
+void Table::reindex() {
+  Impl& t = *impl_;
+  t.move_prepare();
+  t.write_back();
+  {
+    Impl::Scope s(t, true);
+    for (size_t i = 0; i < t.indexes.size(); ++i) t.rebuild(i, t.indexes[i]->expr().text());
+    s.publish();
+  }
+  go_top();
+}
+
+void Table::set_order(int n) {
+  Impl& t = *impl_;
+  if (n < 0 || n > int(t.indexes.size())) throw TableError(t.path, "no index number " + std::to_string(n));
+  t.move_prepare();
+  t.order = n;
+  t.cursor_version = ~uint64_t(0);
+}
+
+int Table::order() const { return impl_->order; }
+
+std::string Table::index_key(int n) const {
+  const Impl& t = *impl_;
+  if (n == 0) n = t.order;
+  if (n <= 0 || n > int(t.indexes.size())) return "";
+  return t.indexes[n - 1]->expr().text();
+}
+
+// ---- loops ------------------------------------------------------------------------
+
+long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& fn) {
+  // The records are chosen first: `fn` may change a key and move the record
+  // within the order without being visited twice.
+  std::vector<uint32_t> chosen;
+  for (go_top(); !eof(); skip())
+    if (!cond || cond(*this)) chosen.push_back(recno());
+  long done = 0;
+  for (uint32_t r : chosen) {
+    go_to(r);
+    if (eof() || deleted() || (impl_->filter && !impl_->filter(*this))) continue;
+    fn(*this);
+    ++done;
+  }
+  go_to(0);
+  return done;
+}
+
+long Table::count(const Predicate& cond) {
+  long n = 0;
+  for (go_top(); !eof(); skip())
+    if (!cond || cond(*this)) ++n;
+  return n;
+}
+
+vek::Amount Table::sum(std::string_view field, const Predicate& cond) {
+  const Field& f = impl_->field_of(field, 'N');
+  vek::Amount total = vek::Amount::of(0, f.spec.dec);
+  Impl& t = *impl_;
+  for (go_top(); !eof(); skip())
+    if (!cond || cond(*this))
+      total += decode_number({t.rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, t.where());
+  return total;
+}
+
+// ---- copies ---------------------------------------------------------------------
+
+namespace {
+
+std::vector<FieldSpec> chosen_specs(const Table::Impl& t, const std::vector<std::string>& names) {
+  if (names.empty()) return t.layout.specs();
+  std::vector<FieldSpec> out;
+  for (auto& n : names) out.push_back(t.layout.fields()[t.field(n)].spec);
+  return out;
+}
+
+// Moves one field value from a source record to a target record: same type
+// and size as bytes, other sizes through the value; other types stay blank.
+void carry(const Table::Impl& src, const Field& sf, Table::Impl& dst, const Field& df) {
+  const char* from = src.rec.data() + sf.offset;
+  char* to = dst.rec.data() + df.offset;
+  const FieldSpec &s = sf.spec, &d = df.spec;
+  if (s.type != d.type) return;
+  if (s.type == 'M') {
+    dst.self->put(d.name, src.self->m(s.name));  // through the latches of both
+  } else if (s.width == d.width && s.dec == d.dec) {
+    std::memcpy(to, from, s.width);
+  } else if (s.type == 'N') {
+    encode_number(to, d, decode_number({from, size_t(s.width)}, s.dec, src.where()));
+  } else {
+    encode_text(to, d.width, {from, size_t(s.width)});
+  }
+}
+
+// Appends to `dst` one record built from the current record of `src`.
+void append_carried(Table& dst, Table::Impl& d, const Table::Impl& s, const std::vector<std::pair<int, int>>& map) {
+  if (!dst.append_blank()) throw TableError(d.path, "append refused: the table is locked by another user");
+  for (auto [si, di] : map) carry(s, s.layout.fields()[si], d, d.layout.fields()[di]);
+  d.rec[0] = fmt::kLive;
+  d.dirty = true;
+}
+
+std::vector<std::pair<int, int>> field_map(const Table::Impl& s, const Table::Impl& d) {
+  std::vector<std::pair<int, int>> map;
+  for (size_t di = 0; di < d.layout.fields().size(); ++di) {
+    int si = s.layout.find(d.layout.fields()[di].spec.name);
+    if (si >= 0) map.emplace_back(si, int(di));
+  }
+  return map;
+}
+
+}  // namespace
+
+void Table::copy_structure(const std::string& path, const std::vector<std::string>& fields) {
+  create(path, chosen_specs(*impl_, fields));
+}
+
+void Table::copy_to(const std::string& path, const CopyOptions& opt) {
+  std::vector<FieldSpec> specs = chosen_specs(*impl_, opt.fields);
+  create(path, specs);
+  auto out = open(path, OpenMode::Exclusive);
+  if (!out) throw TableError(path, "copy target is in use");
+  auto map = field_map(*impl_, *out->impl_);
+  for (go_top(); !eof(); skip())
+    if (!opt.cond || opt.cond(*this)) append_carried(*out, *out->impl_, *impl_, map);
+  out->commit();
+}
+
+long Table::append_from(const std::string& path, const Predicate& cond) {
+  auto src = open(path, OpenMode::Shared);
+  if (!src) throw TableError(path, "cannot read: another user has it open exclusively");
+  Impl& d = *impl_;
+  auto map = field_map(*src->impl_, d);
+  long n = 0;
+  src->set_order(0);
+  for (src->go_top(); !src->eof(); src->skip()) {
+    if (cond && !cond(*src)) continue;
+    append_carried(*this, d, *src->impl_, map);
+    ++n;
+  }
+  d.flush_record();
+  return n;
+}
+
+void Table::export_sdf(const std::string& path, const Predicate& cond) {
+  Impl& t = *impl_;
+  File out(resolve_for_create(path), true);
+  std::string buf;
+  uint64_t at = 0;
+  for (go_top(); !eof(); skip()) {
+    if (cond && !cond(*this)) continue;
+    for (auto& f : t.layout.fields())
+      if (f.spec.type != 'M') buf.append(t.rec, f.offset, f.spec.width);
+    buf += "\r\n";
+    if (buf.size() > (1 << 20)) {
+      out.write(at, buf.data(), buf.size());
+      at += buf.size();
+      buf.clear();
+    }
+  }
+  out.write(at, buf.data(), buf.size());
+}
+
+// ---- pack and zap ---------------------------------------------------------------
+
+namespace {
+void require_exclusive(const Table::Impl& t, const char* what) {
+  if (t.mode != OpenMode::Exclusive) throw TableError(t.path, std::string(what) + " needs the table opened exclusively");
+}
+
+// Cuts the data file after `n` records and rebuilds every index.
+void shrink_to(Table::Impl& t, uint32_t n) {
+  t.set_count(n);
+  uint64_t end = t.offset(n + 1);
+  t.pager->set_size(end);
+  char eof_mark = fmt::kFileEnd;
+  t.pager->write(end, &eof_mark, 1);
+  t.write_back();
+  t.dbf.truncate(end + 1);
+  t.pager->drop();
+  for (size_t i = 0; i < t.indexes.size(); ++i) t.rebuild(i, t.indexes[i]->expr().text());
+}
+}  // namespace
+
+// Records move down over the deleted ones in place. A crash in the middle
+// leaves the old count, so a record may show twice but none is lost.
+void Table::pack() {
+  Impl& t = *impl_;
+  require_exclusive(t, "pack");
+  t.move_prepare();
+  std::string record(t.layout.record_len(), ' ');
+  uint32_t kept = 0;
+  for (uint32_t r = 1; r <= t.count; ++r) {
+    t.pager->read(t.offset(r), record.data(), record.size());
+    if (record[0] == fmt::kDeleted) continue;
+    if (++kept != r) t.pager->write(t.offset(kept), record.data(), record.size());
+    if ((r & 0xFFFF) == 0 && t.pager->dirty_bytes() > (32u << 20)) t.pager->flush(), t.pager->trim();
+  }
+  shrink_to(t, kept);
+  go_top();
+}
+
+void Table::zap() {
+  Impl& t = *impl_;
+  require_exclusive(t, "zap");
+  t.move_prepare();
+  shrink_to(t, 0);
+  if (t.memo) t.memo->zap();
+  go_top();
+}
+
+}  // namespace vek::table

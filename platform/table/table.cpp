@@ -1,0 +1,640 @@
+// Opening, latches, records, fields, locks and movement of a table.
+//
+// Locks: every lock is an open-file-description lock on a byte of the data
+// file far beyond its data (format.h):
+//   open byte    shared open: read lock; exclusive open: write lock
+//   file byte    lock_file(): write lock; each record lock adds a read lock
+//   update byte  the internal latch: read for a movement, write for a change
+//   record bytes lock_record(): write lock on base + record number
+// User locks never wait (F_OFD_SETLK). The latch waits (F_OFD_SETLKW) but is
+// held only inside one engine call, never across calls, so it cannot
+// deadlock with a user lock.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/table/format.h"
+#include "platform/table/impl.h"
+
+namespace vek::table {
+
+namespace {
+constexpr size_t kDbfBlock = 64 << 10;
+constexpr size_t kDbfCache = 32 << 20;
+constexpr size_t kDirtyLimit = 48 << 20;  // write back beyond this much
+}  // namespace
+
+// ---- opening ------------------------------------------------------------------
+
+void Table::create(const std::string& path_in, const std::vector<FieldSpec>& fields) {
+  std::string path = resolve_for_create(with_default_ext(path_in, ".DBF"));
+  check_specs(path, fields);
+  Layout layout(fields);
+  std::string bytes = build_header(layout, 0);
+  bytes += fmt::kFileEnd;
+  {
+    File f(path, true);
+    f.write(0, bytes.data(), bytes.size());
+  }
+  if (layout.has_memo()) Memo::create(resolve_for_create(replace_ext(path, ".DBT")));
+}
+
+std::unique_ptr<Table> Table::open(const std::string& path_in, OpenMode mode) {
+  std::string want = with_default_ext(path_in, ".DBF");
+  std::string path = resolve(want);
+  if (path.empty()) throw TableError(want, "table not found");
+  File f(path, false);
+  if (!f.try_lock(fmt::kLockOpen, 1, mode == OpenMode::Exclusive)) return nullptr;
+  auto impl = std::make_unique<Impl>(path, mode, std::move(f));
+  std::unique_ptr<Table> t(new Table(std::move(impl)));
+  t->impl_->self = t.get();
+  t->go_top();
+  return t;
+}
+
+Table::Impl::Impl(std::string p, OpenMode m, File f) : path(std::move(p)), mode(m), dbf(std::move(f)) {
+  pager = std::make_unique<Pager>(dbf, kDbfBlock, kDbfCache);
+  char first[32] = {};
+  dbf.read_some(0, first, sizeof first);
+  size_t hlen = std::max<size_t>(declared_header_len({first, sizeof first}), 32);
+  std::string bytes(std::min<uint64_t>(hlen, pager->size()), '\0');
+  dbf.read_some(0, bytes.data(), bytes.size());
+  HeaderInfo info = parse_header(path, bytes);
+  layout = std::move(info.layout);
+  header_len = info.header_len;
+  count = info.records;
+  counter = get_u32(bytes.data() + fmt::kOffChangeCounter);
+  uint64_t need = header_len + uint64_t(count) * layout.record_len();
+  if (pager->size() < need)
+    throw TableError(path, "damaged table: the header counts " + std::to_string(count) +
+                               " records but the file holds " +
+                               std::to_string((pager->size() - header_len) / layout.record_len()));
+  if (layout.has_memo()) {
+    std::string mpath = resolve(replace_ext(path, ".DBT"));
+    if (mpath.empty()) throw TableError(replace_ext(path, ".DBT"), "memo file not found");
+    memo = std::make_unique<Memo>(mpath);
+  }
+  phantom();
+}
+
+Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Table::~Table() = default;
+
+Table::Impl::~Impl() {
+  // Errors here have nowhere to go; callers who must know call commit().
+  try {
+    flush_record();
+    write_back();
+  } catch (...) {
+  }
+}
+
+const std::string& Table::path() const { return impl_->path; }
+const std::vector<FieldSpec>& Table::structure() const { return impl_->layout.specs(); }
+int Table::field_index(std::string_view name) const { return impl_->layout.find(name); }
+
+// ---- latches, refresh, publication -------------------------------------------
+
+Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
+  if (t.latch_depth == 0 && t.others_may_write()) {
+    t.dbf.wait_lock(fmt::kLockUpdate, 1, write);
+    latched_ = true;
+    t.latch_write = write;
+    try {
+      t.refresh();
+    } catch (...) {
+      t.dbf.unlock(fmt::kLockUpdate, 1);
+      throw;
+    }
+  } else if (t.latch_depth > 0 && write && !t.latch_write && t.others_may_write()) {
+    throw TableError(t.path, "internal: write inside a read latch");
+  }
+  ++t.latch_depth;
+}
+
+void Table::Impl::Scope::publish() {
+  if (latched_ && write_) t_.write_back();
+  published_ = true;
+}
+
+Table::Impl::Scope::~Scope() {
+  --t_.latch_depth;
+  if (!latched_) return;
+  if (write_ && !published_) {
+    // A failure in the middle: what is cached may be half changed; forget it
+    // and read the files again.
+    t_.pager->drop();
+    for (auto& ix : t_.indexes) {
+      try {
+        ix->reload(t_.layout);
+      } catch (...) {
+      }
+    }
+  }
+  try {
+    t_.dbf.unlock(fmt::kLockUpdate, 1);
+  } catch (...) {
+  }
+}
+
+void Table::Impl::refresh() {
+  char h[fmt::kHeaderSize];
+  dbf.read_exact(0, h, sizeof h);
+  uint32_t c = get_u32(h + fmt::kOffRecCount), k = get_u32(h + fmt::kOffChangeCounter);
+  if (c == count && k == counter) return;
+  bool ours = pager->dirty();
+  for (auto& ix : indexes) ours = ours || ix->dirty();
+  if (ours) throw TableError(path, "changed by another program while this one held unwritten changes");
+  pager->drop();
+  if (pager->size() < header_len + uint64_t(c) * layout.record_len())
+    throw TableError(path, "damaged table: the header counts more records than the file holds");
+  count = c;
+  counter = k;
+  for (auto& ix : indexes) ix->reload(layout);
+  cursor_version = ~uint64_t(0);
+}
+
+void Table::Impl::write_back() {
+  bool any = pager->dirty();
+  for (auto& ix : indexes) any = any || ix->dirty();
+  if (!any) return;
+  bool latch = mode == OpenMode::Shared && latch_depth == 0;  // readers must not see half
+  if (latch) dbf.wait_lock(fmt::kLockUpdate, 1, true);
+  try {
+    char* h = pager->get_dirty(0);
+    put_u32(h + fmt::kOffRecCount, count);
+    put_u32(h + fmt::kOffChangeCounter, ++counter);
+    stamp_today(h);
+    for (auto& ix : indexes) ix->flush();
+    pager->flush();
+  } catch (...) {
+    if (latch) dbf.unlock(fmt::kLockUpdate, 1);
+    throw;
+  }
+  if (latch) dbf.unlock(fmt::kLockUpdate, 1);
+  pager->trim();
+  for (auto& ix : indexes) ix->trim();
+}
+
+void Table::Impl::maybe_checkpoint() {
+  if (others_may_write()) return;  // already published
+  size_t d = pager->dirty_bytes();
+  for (auto& ix : indexes) d += ix->dirty_bytes();
+  if (d > kDirtyLimit) {
+    flush_record();
+    write_back();
+  }
+}
+
+// ---- records ----------------------------------------------------------------
+
+std::string Table::Impl::where() const {
+  return path + " record " + std::to_string(recno);
+}
+
+void Table::Impl::load(uint32_t r) {
+  rec.resize(layout.record_len());
+  pager->read(offset(r), rec.data(), rec.size());
+  orig = rec;
+  recno = r;
+  at_eof = false;
+  dirty = false;
+}
+
+void Table::Impl::phantom() {
+  rec = layout.blank_record();
+  orig = rec;
+  recno = count + 1;
+  at_eof = true;
+  dirty = false;
+  cursor = {};
+}
+
+bool Table::Impl::visible() {
+  if (rec[0] == fmt::kDeleted) return false;
+  return !filter || filter(*self);
+}
+
+void Table::Impl::key_of(const Index& ix, const std::string& record, std::string& out) const {
+  ix.expr().eval(record.data(), out);
+}
+
+void Table::Impl::set_count(uint32_t n) {
+  count = n;
+  char b[4];
+  put_u32(b, n);
+  pager->write(fmt::kOffRecCount, b, 4);
+}
+
+void Table::Impl::flush_record() {
+  if (!dirty && !pending_insert) return;
+  Scope s(*this, true);
+  for (auto& ix : indexes) {
+    key_of(*ix, rec, kbuf);
+    if (pending_insert) {
+      ix->insert(kbuf.data(), recno);
+      continue;
+    }
+    key_of(*ix, orig, kbuf2);
+    if (kbuf == kbuf2) continue;
+    ix->remove(kbuf2.data(), recno);
+    ix->insert(kbuf.data(), recno);
+  }
+  pager->write(offset(recno), rec.data(), rec.size());
+  orig = rec;
+  dirty = false;
+  pending_insert = false;
+  s.publish();
+}
+
+void Table::Impl::require_write(const char* what) const {
+  if (mode == OpenMode::Exclusive || file_locked) return;
+  if (std::find(rec_locks.begin(), rec_locks.end(), recno) != rec_locks.end()) return;
+  throw TableError(path, std::string(what) + " without a lock on a shared table (record " + std::to_string(recno) + ")");
+}
+
+int Table::Impl::field(std::string_view name) const {
+  int i = layout.find(name);
+  if (i < 0) throw TableError(path, "no field " + std::string(name));
+  return i;
+}
+
+const Field& Table::Impl::field_of(std::string_view name, char type) const {
+  const Field& f = layout.fields()[field(name)];
+  if (f.spec.type != type)
+    throw TableError(path, "field " + f.spec.name + " is of type " + f.spec.type + ", not " + type);
+  return f;
+}
+
+bool Table::append_blank() {
+  Impl& t = *impl_;
+  t.flush_record();
+  Impl::Scope s(t, true);
+  uint32_t r = t.count + 1;
+  if (t.others_may_write() && !t.try_lock_record(r)) return false;
+  std::string blank = t.layout.blank_record();
+  t.pager->write(t.offset(r), blank.data(), blank.size());
+  char end = fmt::kFileEnd;
+  t.pager->write(t.offset(r + 1), &end, 1);
+  t.set_count(r);
+  t.rec = blank;
+  t.orig = blank;
+  t.recno = r;
+  t.at_eof = t.at_bof = false;
+  t.dirty = false;
+  t.cursor_version = ~uint64_t(0);
+  if (t.others_may_write()) {
+    for (auto& ix : t.indexes) {
+      t.key_of(*ix, blank, t.kbuf);
+      ix->insert(t.kbuf.data(), r);
+    }
+  } else {
+    t.pending_insert = !t.indexes.empty();
+  }
+  s.publish();
+  t.maybe_checkpoint();
+  return true;
+}
+
+void Table::delete_record() {
+  if (impl_->at_eof) return;
+  impl_->require_write("delete");
+  impl_->rec[0] = fmt::kDeleted;
+  impl_->dirty = true;
+}
+
+void Table::recall() {
+  if (impl_->at_eof) return;
+  impl_->require_write("recall");
+  impl_->rec[0] = fmt::kLive;
+  impl_->dirty = true;
+}
+
+bool Table::deleted() const { return impl_->rec[0] == fmt::kDeleted; }
+
+void Table::commit(bool fsync) {
+  Impl& t = *impl_;
+  t.flush_record();
+  t.write_back();
+  if (fsync) {
+    t.dbf.sync();
+    for (auto& ix : t.indexes) File(ix->path(), false).sync();
+    if (t.memo) t.memo->file().sync();
+  }
+}
+
+// ---- fields -------------------------------------------------------------------
+
+std::string Table::c(std::string_view name) const {
+  const Field& f = impl_->layout.fields()[impl_->field(name)];
+  return impl_->rec.substr(f.offset, f.spec.width);
+}
+
+vek::Amount Table::n(std::string_view name) const {
+  const Field& f = impl_->field_of(name, 'N');
+  return decode_number({impl_->rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec,
+                       impl_->where() + " field " + f.spec.name);
+}
+
+vek::Date Table::d(std::string_view name) const {
+  const Field& f = impl_->field_of(name, 'D');
+  return decode_date({impl_->rec.data() + f.offset, 8}, impl_->where() + " field " + f.spec.name);
+}
+
+bool Table::l(std::string_view name) const {
+  const Field& f = impl_->field_of(name, 'L');
+  return decode_logical({impl_->rec.data() + f.offset, 1});
+}
+
+std::string Table::m(std::string_view name) const {
+  Impl& t = *impl_;
+  const Field& f = t.field_of(name, 'M');
+  uint32_t block = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where() + " field " + f.spec.name);
+  if (block == 0) return "";
+  Impl::Scope s(t, false);
+  return t.memo->read(block);
+}
+
+void Table::put(std::string_view name, std::string_view v) {
+  Impl& t = *impl_;
+  const Field& f = t.layout.fields()[t.field(name)];
+  if (t.at_eof) return;
+  t.require_write("write");
+  if (f.spec.type == 'M') {
+    uint32_t old = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where());
+    Impl::Scope s(t, true);
+    uint32_t block = t.memo->write(old, v);
+    s.publish();
+    encode_text(t.rec.data() + f.offset, f.spec.width, block ? vek::str_int(block, f.spec.width) : "");
+  } else if (f.spec.type == 'C') {
+    encode_text(t.rec.data() + f.offset, f.spec.width, v);
+  } else {
+    throw TableError(t.path, "field " + f.spec.name + " is of type " + f.spec.type + ", not text");
+  }
+  t.dirty = true;
+}
+
+void Table::put(std::string_view name, const vek::Amount& v) {
+  Impl& t = *impl_;
+  const Field& f = t.field_of(name, 'N');
+  if (t.at_eof) return;
+  t.require_write("write");
+  encode_number(t.rec.data() + f.offset, f.spec, v);
+  t.dirty = true;
+}
+
+void Table::put(std::string_view name, vek::Date v) {
+  Impl& t = *impl_;
+  const Field& f = t.field_of(name, 'D');
+  if (t.at_eof) return;
+  t.require_write("write");
+  encode_text(t.rec.data() + f.offset, 8, v.dtos());
+  t.dirty = true;
+}
+
+void Table::put(std::string_view name, bool v) {
+  Impl& t = *impl_;
+  const Field& f = t.field_of(name, 'L');
+  if (t.at_eof) return;
+  t.require_write("write");
+  t.rec[f.offset] = v ? 'T' : 'F';
+  t.dirty = true;
+}
+
+// ---- locks ------------------------------------------------------------------------
+
+// A record lock is a write lock on the record's byte plus a read lock on
+// the file byte, so that a file lock elsewhere refuses it and it refuses one.
+bool Table::Impl::try_lock_record(uint32_t r) {
+  bool had = !rec_locks.empty();
+  if (!had && !dbf.try_lock(fmt::kLockFile, 1, false)) return false;
+  if (!dbf.try_lock(fmt::kLockRecord + r, 1, true)) {
+    if (!had) dbf.unlock(fmt::kLockFile, 1);
+    return false;
+  }
+  rec_locks.push_back(r);
+  return true;
+}
+
+bool Table::lock_file() {
+  Impl& t = *impl_;
+  if (t.mode == OpenMode::Exclusive || t.file_locked) return true;
+  t.flush_record();
+  if (!t.dbf.try_lock(fmt::kLockFile, 1, true)) return false;
+  for (uint32_t r : t.rec_locks) t.dbf.unlock(fmt::kLockRecord + r, 1);
+  t.rec_locks.clear();
+  {
+    Impl::Scope s(t, false);  // one last look at what others wrote
+  }
+  t.file_locked = true;
+  if (!t.at_eof && t.recno <= t.count) t.load(t.recno);
+  return true;
+}
+
+bool Table::lock_record() {
+  Impl& t = *impl_;
+  if (t.mode == OpenMode::Exclusive || t.file_locked) return true;
+  if (t.at_eof) return false;
+  uint32_t r = t.recno;
+  if (std::find(t.rec_locks.begin(), t.rec_locks.end(), r) != t.rec_locks.end()) return true;
+  t.flush_record();
+  if (!t.try_lock_record(r)) return false;
+  Impl::Scope s(t, false);  // read the record as it stands now
+  if (r <= t.count) t.load(r);
+  return true;
+}
+
+void Table::unlock() {
+  Impl& t = *impl_;
+  t.flush_record();
+  if (t.mode == OpenMode::Exclusive) return;
+  if (t.file_locked) t.write_back();
+  for (uint32_t r : t.rec_locks) t.dbf.unlock(fmt::kLockRecord + r, 1);
+  if (t.file_locked || !t.rec_locks.empty()) t.dbf.unlock(fmt::kLockFile, 1);
+  t.rec_locks.clear();
+  t.file_locked = false;
+}
+
+// ---- movement -------------------------------------------------------------------
+
+void Table::Impl::move_prepare() {
+  flush_record();
+  maybe_checkpoint();
+}
+
+bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {
+  for (; r >= 1 && r <= int64_t(count); r += dir) {
+    load(uint32_t(r));
+    if (visible() && (!cond || !*cond || (*cond)(*self))) {
+      cursor_version = ~uint64_t(0);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Table::Impl::walk_index(Index::Pos p, int dir, const Predicate* cond) {
+  Index& ix = *ordering();
+  for (; p.page; p = dir > 0 ? ix.next(p) : ix.prev(p)) {
+    uint32_t r = ix.recno_at(p);
+    if (r == 0 || r > count) continue;  // an entry left by a crash before its record
+    load(r);
+    if (visible() && (!cond || !*cond || (*cond)(*self))) {
+      cursor = p;
+      cursor_version = ix.version();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Table::Impl::walk_from_top(const Predicate* cond) {
+  return ordering() ? walk_index(ordering()->first(), 1, cond) : walk_natural(1, 1, cond);
+}
+
+bool Table::Impl::walk_from_bottom() {
+  return ordering() ? walk_index(ordering()->last(), -1, nullptr) : walk_natural(count, -1, nullptr);
+}
+
+Index::Pos Table::Impl::cursor_here(bool& exact) {
+  Index& ix = *ordering();
+  exact = true;
+  if (cursor_version == ix.version() && cursor.page && ix.recno_at(cursor) == recno) return cursor;
+  key_of(ix, rec, kbuf);
+  Index::Pos p = ix.find(kbuf.data(), recno);
+  if (p.page) return p;
+  // The record's key changed under us: continue from where it would stand.
+  exact = false;
+  std::string probe = kbuf;
+  probe.resize(ix.key_len() + 4);
+  for (int i = 0; i < 4; ++i) probe[ix.key_len() + i] = char(recno >> (24 - 8 * i));
+  return ix.lower_bound(probe.data(), probe.size());
+}
+
+void Table::go_top() {
+  Impl& t = *impl_;
+  t.move_prepare();
+  Impl::Scope s(t, false);
+  bool ok = t.walk_from_top(nullptr);
+  if (!ok) t.phantom();
+  t.at_bof = !ok;
+  t.at_eof = !ok;
+}
+
+void Table::go_bottom() {
+  Impl& t = *impl_;
+  t.move_prepare();
+  Impl::Scope s(t, false);
+  bool ok = t.walk_from_bottom();
+  if (!ok) t.phantom();
+  t.at_bof = !ok;
+  t.at_eof = !ok;
+}
+
+void Table::go_to(uint32_t r) {
+  Impl& t = *impl_;
+  t.move_prepare();
+  Impl::Scope s(t, false);
+  t.at_bof = t.count == 0;
+  if (r >= 1 && r <= t.count) {
+    t.load(r);
+    t.cursor_version = ~uint64_t(0);
+  } else {
+    t.phantom();
+  }
+}
+
+void Table::skip(long n) {
+  Impl& t = *impl_;
+  t.move_prepare();
+  Impl::Scope s(t, false);
+  if (n == 0) {
+    if (!t.at_eof && t.recno <= t.count) t.load(t.recno);
+    return;
+  }
+  for (long i = 0; i < (n > 0 ? n : -n); ++i) {
+    bool ok;
+    if (n > 0) {
+      if (t.at_eof) break;
+      t.at_bof = false;
+      if (t.ordering()) {
+        bool exact;
+        Index::Pos p = t.cursor_here(exact);
+        ok = t.walk_index(exact ? t.ordering()->next(p) : p, 1, nullptr);
+      } else {
+        ok = t.walk_natural(int64_t(t.recno) + 1, 1, nullptr);
+      }
+      if (!ok) {
+        t.phantom();
+        break;
+      }
+      continue;
+    }
+    if (t.at_eof) {
+      ok = t.walk_from_bottom();
+    } else if (t.ordering()) {
+      bool exact;
+      Index::Pos p = t.cursor_here(exact);
+      ok = t.walk_index(t.ordering()->prev(p), -1, nullptr);
+    } else {
+      ok = t.walk_natural(int64_t(t.recno) - 1, -1, nullptr);
+    }
+    if (!ok) {  // before the first: stay on the first, at the beginning
+      bool any = t.walk_from_top(nullptr);
+      if (!any) t.phantom();
+      t.at_bof = true;
+      t.at_eof = !any;
+      break;
+    }
+    t.at_eof = false;
+  }
+}
+
+namespace {
+bool seek_impl(Table::Impl& t, std::string_view key, bool exact) {
+  t.move_prepare();
+  Table::Impl::Scope s(t, false);
+  Index* ix = t.ordering();
+  if (!ix) throw TableError(t.path, "seek with no index in use");
+  t.at_bof = false;
+  bool hit = false;
+  if (key.size() <= ix->key_len()) {
+    std::string probe(key);
+    if (exact) probe.resize(ix->key_len(), ' ');
+    if (t.walk_index(ix->lower_bound(probe.data(), probe.size()), 1, nullptr))
+      hit = ix->key_at(t.cursor).substr(0, probe.size()) == probe;
+  }
+  if (!hit) t.phantom();
+  t.was_found = hit;
+  return hit;
+}
+}  // namespace
+
+bool Table::seek(std::string_view key) { return seek_impl(*impl_, key, false); }
+bool Table::seek_exact(std::string_view key) { return seek_impl(*impl_, key, true); }
+
+bool Table::locate(const Predicate& cond) {
+  Impl& t = *impl_;
+  t.move_prepare();
+  Impl::Scope s(t, false);
+  bool hit = t.walk_from_top(&cond);
+  if (!hit) t.phantom();
+  t.at_bof = false;
+  t.was_found = hit;
+  return hit;
+}
+
+bool Table::found() const { return impl_->was_found; }
+bool Table::eof() const { return impl_->at_eof; }
+bool Table::bof() const { return impl_->at_bof; }
+uint32_t Table::recno() const { return impl_->recno; }
+
+uint32_t Table::reccount() const {
+  Impl& t = *impl_;
+  Impl::Scope s(t, false);
+  return t.count;
+}
+
+void Table::set_filter(Predicate p) { impl_->filter = std::move(p); }
+
+}  // namespace vek::table
