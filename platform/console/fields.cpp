@@ -270,10 +270,19 @@ struct Edit {
     if (active) c.set_pos(f->row, f->col + pos - offset);
   }
   // Stores a changed buffer and runs the check; false keeps the cursor here.
+  // A buffer that cannot be read stays as typed, to be mended; after a
+  // refused check the field shows the stored value from its start, and
+  // that value, differing from the one found on entry, is checked again.
   bool leave() {
     if (buf != at_entry) {
       if (!store(*f, buf)) return false;
-      if (f->check && !f->check()) return false;
+      if (f->check && !f->check()) {
+        buf = shown(*f);
+        pos = first();
+        fresh = true;
+        type_out = false;
+        return false;
+      }
     }
     buf = shown(*f);
     return true;
@@ -282,35 +291,38 @@ struct Edit {
 
 }  // namespace
 
+namespace {
+Fields::Field& append(std::vector<std::unique_ptr<Fields::Field>>& list, std::unique_ptr<Impl> f) {
+  list.push_back(std::make_unique<Fields::Field>(std::move(f)));
+  return *list.back();
+}
+}  // namespace
+
 Fields::Field& Fields::add(int row, double col, std::string& var, std::string_view picture) {
   auto f = make(row, col, picture);
   f->text = &var;
-  fields_.push_back(std::make_unique<Field>(std::move(f)));
-  return *fields_.back();
+  return append(fields_, std::move(f));
 }
 
 Fields::Field& Fields::add(int row, double col, Amount& var, std::string_view picture) {
   auto f = make(row, col, picture);
   f->kind = Kind::Number;
   f->amount = &var;
-  fields_.push_back(std::make_unique<Field>(std::move(f)));
-  return *fields_.back();
+  return append(fields_, std::move(f));
 }
 
 Fields::Field& Fields::add(int row, double col, Date& var, std::string_view picture) {
   auto f = make(row, col, picture);
   f->kind = Kind::Date;
   f->date = &var;
-  fields_.push_back(std::make_unique<Field>(std::move(f)));
-  return *fields_.back();
+  return append(fields_, std::move(f));
 }
 
 Fields::Field& Fields::add(int row, double col, bool& var, std::string_view picture) {
   auto f = make(row, col, picture);
   f->kind = Kind::Logic;
   f->logic = &var;
-  fields_.push_back(std::make_unique<Field>(std::move(f)));
-  return *fields_.back();
+  return append(fields_, std::move(f));
 }
 
 bool Console::read(Fields& fields) {
