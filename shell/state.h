@@ -50,6 +50,7 @@ struct State {
   std::string DIRRED = " ";
   std::string HMUSUA, HMUSUA2, HMMENU, HMMENU2, HMEMPR, HMEMPR2;
   std::string HMPUCA, HMPUCA1, HMPUCB, HMPUCA2, HMPUCC, HMPUCA3, HMPUCD, HMPUCA4;
+  std::string HMAYUDA, HMAYUDA2;  // field-help table: index base, data file
 
   // Company-year files, set by DIREC (no extension).
   std::string HMAE, HTER, HTE1, HTE2, HCTO, HVRF, HNUM, HCOU, HAXI, HCII, HCHE, HFAC, HINI, HPRE;
