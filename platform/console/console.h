@@ -204,8 +204,9 @@ class Console {
   // margin. The stream is a file: the printer port's device or a report.
   void set_device(Device d) { device_ = d; }
   Device device() const { return device_; }
-  // Opens the stream (SET PRINTER TO); false when it cannot be opened.
-  // Closes the previous one. An empty path closes only.
+  // Opens the stream (SET PRINTER TO) at row 0, column 0; false when it
+  // cannot be opened. Closes the previous one. An empty path closes only.
+  // Without an open stream printed text is dropped; the counters still move.
   bool set_printer_file(const std::string& path, bool append);
   void close_printer();
   bool printer_open() const;

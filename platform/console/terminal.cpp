@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +33,8 @@ class TermDriver : public ConsoleDriver {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw std::runtime_error("the console needs a terminal");
     std::setlocale(LC_ALL, "");
+    // The glyphs need a UTF-8 locale; a plain "C" environment gets one.
+    if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!getenv("ESCDELAY")) set_escdelay(kEscWaitMs);
     if (!initscr()) throw std::runtime_error("cannot initialise the terminal");
     raw();

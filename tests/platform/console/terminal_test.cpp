@@ -25,15 +25,16 @@ std::string run(const std::string& cmd) {
 
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(80, 25); }
+  void start(int cols, int rows) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     demo_ = VEK_CONDEMO;  // the build's own path to the demo
     session_ = "vekcon" + std::to_string(getpid());
     socket_ = "-L " + session_;
-    std::string start = "tmux " + socket_ + " -f /dev/null new-session -d -s " + session_ +
-                        " -x 80 -y 25 'env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo_ +
+    std::string cmd = "tmux " + socket_ + " -f /dev/null new-session -d -s " + session_ +
+                        " -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " 'env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo_ +
                         "; sleep 30'";
-    ASSERT_EQ(std::system(start.c_str()), 0);
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   void TearDown() override {
     if (!session_.empty()) run("tmux " + socket_ + " kill-server 2>/dev/null");
@@ -83,6 +84,19 @@ TEST_F(Terminal, DemoShowsCodePageTextMenuAndPrompt) {
   for (int i = 0; i < 100 && pane_command() != "sleep"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(pane_command(), "sleep");
+}
+
+class SmallTerminal : public Terminal {
+ protected:
+  void SetUp() override { start(60, 20); }
+};
+
+TEST_F(SmallTerminal, AsksForALargerWindowAndDrawsOnceItIsLarge) {
+  std::string s = wait_for("80 x 25");
+  EXPECT_EQ(s.find("Salir"), std::string::npos) << s;
+  run("tmux " + socket_ + " resize-window -t " + session_ + " -x 80 -y 25");
+  s = wait_for("Salir");
+  EXPECT_NE(s.find("Año 2026"), std::string::npos) << s;
 }
 
 }  // namespace
