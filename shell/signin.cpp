@@ -163,7 +163,7 @@ void USUARIO() {
   s.USUANOM = users->c("VEKUSUA");
   s.USUAAUT = users->c("VEKNIVE");
   const std::string printer = users->c("VEKPRIN");
-  s.LPT = trim(printer.substr(0, 4)).empty() ? "LPT1." : printer;
+  s.LPT = trim(printer.substr(0, 4)).empty() ? "LPT1." : rtrim(printer);
   c.poll_key();  // a stray seventh key (the Enter after the six)
   helpers::back_to_caseo();
   if (s.PROSIGUE == 1) EMPRESA();
