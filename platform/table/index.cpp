@@ -116,7 +116,7 @@ void Index::build(const std::string& path, const std::string& expr, size_t key_l
     uint32_t at = next_page++;
     set_prev(page.data(), l ? at - 1 : 0);
     set_next(page.data(), l + 1 < nleaves ? at + 1 : 0);
-    std::memcpy(page.data() + fmt::kNodeHeader, entries.data() + from * E, n * E);
+    if (n) std::memcpy(page.data() + fmt::kNodeHeader, entries.data() + from * E, n * E);
     emit(at);
     level.push_back({at, from});
   }

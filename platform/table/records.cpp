@@ -10,8 +10,7 @@ namespace vek::table {
 
 // ---- indexes ------------------------------------------------------------------
 
-void Table::Impl::rebuild(size_t i, const std::string& expr_text) {
-  std::string ipath = i < indexes.size() ? indexes[i]->path() : "";
+std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std::string& expr_text) {
   KeyExpr expr(expr_text, layout, ipath);
   const size_t E = expr.width() + 4;
   std::vector<char> raw(size_t(count) * E);
@@ -34,8 +33,15 @@ void Table::Impl::rebuild(size_t i, const std::string& expr_text) {
   raw.clear();
   raw.shrink_to_fit();
   Index::build(ipath, expr_text, expr.width(), sorted, count);
-  indexes[i] = std::make_unique<Index>(ipath, layout);
   cursor_version = ~uint64_t(0);
+  return std::make_unique<Index>(ipath, layout);
+}
+
+void Table::Impl::rebuild_all() {
+  for (auto& ix : indexes) {
+    std::string ipath = ix->path(), expr = ix->expr().text();
+    ix = rebuilt(ipath, expr);
+  }
 }
 
 // Opens one index file, rebuilding it from the table when it is damaged or
@@ -43,32 +49,18 @@ void Table::Impl::rebuild(size_t i, const std::string& expr_text) {
 void Table::Impl::attach(const std::string& want) {
   std::string ipath = resolve(want);
   if (ipath.empty()) throw TableError(want, "index not found");
-  indexes.emplace_back();
-  size_t i = indexes.size() - 1;
   try {
     auto ix = std::make_unique<Index>(ipath, layout);
     ix->check();
     if (ix->entries() == count) {
-      indexes[i] = std::move(ix);
+      indexes.push_back(std::move(ix));
       return;
     }
   } catch (const IndexDamaged&) {
   }
   std::string expr = Index::stored_expr(ipath);
-  if (expr.empty()) {
-    indexes.pop_back();
-    throw TableError(ipath, "damaged index whose key text cannot be read; create it again");
-  }
-  try {
-    KeyExpr probe(expr, layout, ipath);
-    std::vector<char> none;
-    Index::build(ipath, expr, probe.width(), none, 0);
-    indexes[i] = std::make_unique<Index>(ipath, layout);
-    rebuild(i, expr);
-  } catch (...) {
-    indexes.pop_back();
-    throw;
-  }
+  if (expr.empty()) throw TableError(ipath, "damaged index whose key text cannot be read; create it again");
+  indexes.push_back(rebuilt(ipath, expr));
 }
 
 void Table::set_index(const std::vector<std::string>& paths) {
@@ -96,10 +88,7 @@ void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
   t.order = 0;
   {
     Impl::Scope s(t, true);
-    std::vector<char> none;
-    Index::build(ipath, std::string(key_expr), check.width(), none, 0);
-    t.indexes.push_back(std::make_unique<Index>(ipath, t.layout));
-    t.rebuild(0, std::string(key_expr));
+    t.indexes.push_back(t.rebuilt(ipath, std::string(key_expr)));
     s.publish();
   }
   t.order = 1;
@@ -112,7 +101,7 @@ void Table::reindex() {
   t.write_back();
   {
     Impl::Scope s(t, true);
-    for (size_t i = 0; i < t.indexes.size(); ++i) t.rebuild(i, t.indexes[i]->expr().text());
+    t.rebuild_all();
     s.publish();
   }
   go_top();
@@ -286,7 +275,7 @@ void shrink_to(Table::Impl& t, uint32_t n) {
   t.write_back();
   t.dbf.truncate(end + 1);
   t.pager->drop();
-  for (size_t i = 0; i < t.indexes.size(); ++i) t.rebuild(i, t.indexes[i]->expr().text());
+  t.rebuild_all();
 }
 }  // namespace
 
