@@ -61,7 +61,8 @@ class Printers {
 
 using Substitutions = std::vector<std::pair<std::string, std::string>>;  // {"archivo", path}
 // The argument vector with each "{key}" replaced inside every word; the
-// value of "archivo" is appended when no word mentions it.
+// value of "archivo" is appended when no word mentions it; a word made only
+// of marks whose values are empty is left out.
 std::vector<std::string> expand(const std::vector<std::string>& argv, const Substitutions& subs);
 
 // ---- outside programs --------------------------------------------------------

@@ -106,6 +106,7 @@ std::vector<std::string> expand(const std::vector<std::string>& argv, const Subs
   for (const std::string& w : argv) {
     // One pass over the word, so a value is never read again as a mark.
     std::string r;
+    bool only_marks = true;
     for (size_t i = 0; i < w.size();) {
       bool hit = false;
       for (const auto& [key, value] : subs) {
@@ -118,9 +119,13 @@ std::vector<std::string> expand(const std::vector<std::string>& argv, const Subs
           break;
         }
       }
-      if (!hit) r += w[i++];
+      if (!hit) {
+        r += w[i++];
+        only_marks = false;
+      }
     }
-    out.push_back(std::move(r));
+    // "{modo}" with no mode given is no argument at all, not an empty one.
+    if (!(r.empty() && only_marks && !w.empty())) out.push_back(std::move(r));
   }
   if (!file_named)
     for (const auto& [key, value] : subs)

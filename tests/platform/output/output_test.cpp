@@ -77,7 +77,7 @@ TEST(Printers, DefaultsAndFiles) {
 }
 
 TEST(Printers, ExpandFillsTheFileWidthAndMode) {
-  Substitutions s{{"archivo", "/r/CONS03.TXT"}, {"ancho", "80"}, {"modo", "SEL"}};
+  Substitutions s{{"archivo", "/r/CONS03.TXT"}, {"ancho", "80"}, {"modo", "SEL"}, {"titulo", ""}};
   struct Case {
     Argv in, out;
   } cases[] = {
@@ -85,6 +85,7 @@ TEST(Printers, ExpandFillsTheFileWidthAndMode) {
       {{"lp", "-o", "raw"}, {"lp", "-o", "raw", "/r/CONS03.TXT"}},  // appended
       {{"imp", "--file={archivo}", "-w{ancho}", "{modo}"}, {"imp", "--file=/r/CONS03.TXT", "-w80", "SEL"}},
       {{"cp", "{archivo}", "{archivo}.bak"}, {"cp", "/r/CONS03.TXT", "/r/CONS03.TXT.bak"}},
+      {{"imp", "{titulo}", "-t{titulo}", "{archivo}"}, {"imp", "-t", "/r/CONS03.TXT"}},  // empty value
   };
   for (const auto& c : cases) EXPECT_EQ(expand(c.in, s), c.out);
   // A value that looks like a placeholder or shell syntax stays a plain word.
