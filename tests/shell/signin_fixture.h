@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -49,6 +50,12 @@ class StartedProgram : public DataTreeTest {
     users->put("VEKUSUA", "USUARIO " + code);
     users->put("VEKNIVE", level);
     users->commit();
+  }
+
+  // A colour string's standard pair as the screen reports it ("W/BG+" is
+  // "W*/BG").
+  static std::string canon(std::string_view colour) {
+    return colour_name(parse_colour_pair(colour.substr(0, colour.find(','))));
   }
 
   // Whether any screen row shows `text`.
