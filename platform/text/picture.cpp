@@ -27,6 +27,16 @@ Picture split(std::string_view p) {
   return r;
 }
 
+// The value with exactly `decimals` decimals. Padding with zeros as text
+// (rather than rescaling) keeps numbers of 17 or more digits showable.
+std::string decimal_text(const Amount& v, int decimals) {
+  if (decimals < v.scale()) return v.round(decimals).str();
+  std::string t = v.str();
+  if (decimals == 0) return t;
+  if (v.scale() == 0) t += '.';
+  return t + std::string(decimals - v.scale(), '0');
+}
+
 bool digit_place(char c) { return c == '9' || c == '#' || c == '*' || c == '$'; }
 
 std::string fill_number(const Amount& v, const std::string& tmpl) {
@@ -34,10 +44,10 @@ std::string fill_number(const Amount& v, const std::string& tmpl) {
   int decimals = 0;
   if (point != std::string::npos)
     for (size_t i = point + 1; i < tmpl.size(); ++i) decimals += digit_place(tmpl[i]);
-  std::string text = v.abs().round(decimals).str();
+  std::string text = decimal_text(v.abs(), decimals);
   std::string ipart = text.substr(0, text.find('.'));
   std::string fpart = decimals ? text.substr(text.find('.') + 1) : "";
-  bool neg = v.round(decimals).negative();
+  bool neg = v.negative() && text.find_first_not_of("0.") != std::string::npos;
 
   std::string out(tmpl.size(), ' ');
   // Decimal part, left to right.

@@ -146,6 +146,9 @@ TEST(Picture, Numbers) {
       {"1234.5", "@E 999,999.99", "  1.234,50"},
       {"0", "@Z 999,999.99", "          "},
       {"999999.999", "999,999.99", "*******.**"},
+      // 18 whole digits under a two-decimal picture: asterisks, not an error.
+      {"123456789012345678", "999,999,999,999.99", "***************.**"},
+      {"-0.001", "999.99", "  0.00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(vek::transform(Amount::parse(c.value), c.pic), c.out) << c.value << " " << c.pic;
