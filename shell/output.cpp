@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -232,6 +233,14 @@ void HPRN2() {
   }
 }
 
+void discard_output() {
+  Console& c = con();
+  c.close_printer();
+  c.set_device(Device::Screen);
+  if (!job().temp.empty()) ::unlink(job().temp.c_str());
+  job() = Job();
+}
+
 // ---- prompts and checks ---------------------------------------------------------------
 
 void IMPRIMIR() {
@@ -340,7 +349,17 @@ ReportWriter::ReportWriter(int limit, Heading heading, char cancel_key)
     : limit_(limit), heading_(std::move(heading)), cancel_key_(cancel_key) {}
 
 ReportWriter::~ReportWriter() {
-  if (open_) finish();
+  if (!open_) return;
+  // Left open by an error on its way up: nothing may wait for a key here.
+  if (std::uncaught_exceptions() > 0) {
+    discard_output();
+    return;
+  }
+  try {
+    finish();
+  } catch (...) {
+    discard_output();
+  }
 }
 
 bool ReportWriter::start() {

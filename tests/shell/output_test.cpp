@@ -120,6 +120,20 @@ TEST_F(ReportTest, TheReportFileIsReplacedWholeWhereverItsCaseLies) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root + "/VEKTORA/vektxt"), fs::directory_iterator()), 1);
 }
 
+TEST_F(ReportTest, AReportLeftByAnErrorWritesNothing) {
+  write("VEKTORA/VEKTXT/PRUEBA.TXT", "anterior");
+  try {
+    ReportWriter w(58, page_heading);
+    w.start();
+    mc.say(0, 0, "a medias");
+    throw std::runtime_error("table damaged");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(report(), "anterior");
+  EXPECT_EQ(mc.device(), Device::Screen);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root + "/VEKTORA/VEKTXT"), fs::directory_iterator()), 1);
+}
+
 TEST_F(ReportTest, ThePrinterGetsTheWholeJobThroughItsCommand) {
   st().IMPARC = 1;
   st().DETA = "LISTADO  ";
