@@ -14,9 +14,9 @@
 // Everybody may change user, use the calculator and the screen saver, read
 // the about box and leave.
 //
-// Windows cascade from the main menu at row 3, column 1: each sub-window
-// has a higher code than the window it opens from, so going back to a
-// lower code shades the window left behind.
+// Windows cascade from the main menu at row 3, column 1, with sub-windows
+// at columns 20 and 40: each has a higher code than the window it opens
+// from, so going back to a lower code shades the window left behind.
 #include "install/menu_tree.h"
 
 #include "platform/text/text.h"
@@ -83,7 +83,7 @@ std::vector<Window> windows() {
         opens("UTILIDADES", "010", kAll, "Usuarios, seguridad, calculadora y otras utilidades."),
         opens("FIN DEL PROGRAMA", "000", kAll, "Termina VEKTORA.")}},
 
-      {"002", "ARCHIVOS Y CATALOGOS", 4, 12, "001",
+      {"002", "ARCHIVOS Y CATALOGOS", 4, 20, "001",
        {act("CATALOGO DE EMPRESAS", "V96EMP1", kBoss, "Crea empresas y sus archivos del año, cambia claves y datos."),
         act("CAMBIO DE EMPRESA", "V96EMP2", kRead, "Trabajar en otra empresa sin salir del programa."),
         act("LISTADO DE EMPRESAS", "V96EMP3", kRead, "Reporte del catálogo de empresas."),
@@ -97,7 +97,7 @@ std::vector<Window> windows() {
         act("LISTADO CENTROS DE COSTO", "V96REPC", kRead, "Listado de centros de costo."),
         act("CARTILLA DE CUENTAS", "REPORTEEE", kRead, "Cartilla del plan de cuentas por el generador de reportes.")}},
 
-      {"003", "CAPTURA DE DATOS", 5, 12, "001",
+      {"003", "CAPTURA DE DATOS", 5, 20, "001",
        {act("FACTURAS (VTAS O SERV.)", "V96CAP1", kWork, "Comprobantes tipo 01: facturas de venta o servicios."),
         act("RECIBOS DE CAJA", "V96CAP2", kWork, "Comprobantes tipo 02: recibos de caja."),
         act("CONSIGNACIONES BANCARIAS", "V96CAP3", kWork, "Comprobantes tipo 03: consignaciones."),
@@ -107,19 +107,19 @@ std::vector<Window> windows() {
         act("COMPROBANTES VARIOS", "V96CAP9", kWork, "Comprobantes de cualquier otro tipo."),
         act("TRANSFERENCIA DE INTERFASE", "V96UTI2", kWork, "Movimiento y terceros de otros sistemas.")}},
 
-      {"004", "CONSULTAS Y LIBROS", 6, 12, "001",
+      {"004", "CONSULTAS Y LIBROS", 6, 20, "001",
        {opens("CONSULTAS DEL MES", "011", kQuery, "El movimiento del periodo por filtros."),
         opens("CONSULTAS DEL AÑO", "012", kQuery, "El movimiento del año por tercero y consecutivos."),
         opens("CUADRES DE SALDOS", "013", kRead, "Cuadre de saldos iniciales, del periodo y del catálogo."),
         opens("LIBROS AUXILIARES", "014", kRead, "Auxiliares por cuenta, nivel y tercero."),
         opens("LIBROS OFICIALES", "015", kRead, "Mayor, diario, inventarios y balances.")}},
 
-      {"005", "ESTADOS FINANCIEROS", 7, 12, "001",
+      {"005", "ESTADOS FINANCIEROS", 7, 20, "001",
        {opens("BALANCES GENERALES", "016", kRead, "Balances generales por nivel, iniciales y anexos."),
         opens("ESTADOS DE RESULTADOS", "017", kRead, "Estados de resultados del mes y acumulados."),
         opens("BALANCES DE PRUEBA", "018", kRead, "Saldo anterior, débitos, créditos y nuevo saldo.")}},
 
-      {"006", "DOCUMENTOS Y BANCOS", 8, 12, "001",
+      {"006", "DOCUMENTOS Y BANCOS", 8, 20, "001",
        {act("FACTURAS DE VENTA", "V96DOC1", kWork, "Elaboración e impresión de facturas de venta."),
         act("RECIBOS DE CAJA", "V96DOC2", kWork, "Elaboración e impresión de recibos de caja."),
         act("COMPROBANTES DE EGRESO", "V96DOC3", kWork, "Egresos con impresión del cheque."),
@@ -130,11 +130,11 @@ std::vector<Window> windows() {
         act("ACTUALIZAR CHEQUES PENDIENTES", "V96CBA3", kWork, "Pasa las partidas pendientes al mes siguiente."),
         act("INICIAR CHEQUES PENDIENTES", "V96CBA4", kWork, "Partidas pendientes al iniciar la conciliación.")}},
 
-      {"007", "COSTOS Y PRESUPUESTO", 9, 12, "001",
+      {"007", "COSTOS Y PRESUPUESTO", 9, 20, "001",
        {opens("CENTROS DE COSTO", "019", kRead, "Saldos y auxiliares de centros de costo."),
         opens("PRESUPUESTO", "020", kRead, "Conceptos, valoración, generación y ejecución.")}},
 
-      {"008", "TERCEROS Y RETENCIONES", 10, 12, "001",
+      {"008", "TERCEROS Y RETENCIONES", 10, 20, "001",
        {act("CARTERA POR EDADES", "V96RES1", kRead, "Cuentas por cobrar por edades de 30 días."),
         act("CUENTAS POR PAGAR POR EDADES", "V96RES2", kRead, "Cuentas por pagar por edades de 30 días."),
         act("AUXILIAR RETENCION FUENTE", "V96RET1", kRead, "Saldos de las cuentas de retención por tercero."),
@@ -143,7 +143,7 @@ std::vector<Window> windows() {
         act("CERTIFICADO RETENCION IVA", "V96RET3", kRead, "Certificados de retención de IVA."),
         act("CERTIFICADO RETENCION ICA", "V96RET4", kRead, "Certificados de retención de ICA.")}},
 
-      {"009", "CIERRE Y MANTENIMIENTO", 11, 12, "001",
+      {"009", "CIERRE Y MANTENIMIENTO", 11, 20, "001",
        {act("SALDOS INICIALES", "V96FUN1", kBoss, "Saldos iniciales de las cuentas del año."),
         act("SALDOS INIC. CTAS POR COBRAR", "V96FUN3", kBoss, "Facturas pendientes al iniciar el año."),
         act("SALDOS INIC. CTAS POR PAGAR", "V96FUN4", kBoss, "Documentos por pagar al iniciar el año."),
@@ -156,7 +156,7 @@ std::vector<Window> windows() {
         act("COPIAS DE SEGURIDAD", "V96COP1", kBoss, "Copia de seguridad del año de la empresa."),
         act("RESTAURAR COPIAS", "V96COP2", kBoss, "Restaura una copia de seguridad.")}},
 
-      {"010", "UTILIDADES", 12, 12, "001",
+      {"010", "UTILIDADES", 12, 20, "001",
        {act("CATALOGO DE USUARIOS", "V96USU1", kAdmin, "Usuarios, claves, niveles e impresoras."),
         act("NIVELES DE SEGURIDAD", "V96USU2", kAdmin, "Derechos de cada nivel sobre el menú."),
         act("CAMBIO DE USUARIO", "V96USU3", kAll, "Otro usuario entra con su clave."),
@@ -167,7 +167,7 @@ std::vector<Window> windows() {
         act("PRUEBA DE IMPRESORA", "PRINTDOSFORWIN", kRead, "Página de prueba a la impresora de Windows."),
         act("ACERCA DE VEKTORA", "V96ACERC", kAll, "Versión y datos del sistema.")}},
 
-      {"011", "CONSULTAS DEL MES", 7, 23, "004",
+      {"011", "CONSULTAS DEL MES", 7, 40, "004",
        {act("SUBCUENTA Y TERCERO", "V96CON01", kQuery, "Movimiento de una subcuenta y un tercero."),
         act("CLASE,GRUPO,CUENTA,SUBCTA", "V96CON02", kQuery, "Movimiento de un código de cualquier nivel."),
         act("COMPROBANTES DE DIARIO", "V96CON03", kQuery, "Movimiento de un tipo de comprobante."),
@@ -178,17 +178,17 @@ std::vector<Window> windows() {
         act("DOCUMENTOS CONTABLES", "V96CON08", kQuery, "Un rango de documentos de un tipo."),
         act("MOVIMIENTO TOTAL", "V96CON09", kQuery, "Todo el movimiento del periodo.")}},
 
-      {"012", "CONSULTAS DEL AÑO", 8, 23, "004",
+      {"012", "CONSULTAS DEL AÑO", 8, 40, "004",
        {act("MOVIMIENTO DE UN TERCERO", "V96CON10", kQuery, "Las líneas del año de un tercero."),
         act("CONSECUTIVOS DE DOCUMENTOS", "V96CON11", kQuery, "Busca faltantes en un rango de documentos.")}},
 
-      {"013", "CUADRES DE SALDOS", 9, 23, "004",
+      {"013", "CUADRES DE SALDOS", 9, 40, "004",
        {act("CUADRE SALDOS INICIALES", "V96CON1", kRead, "Débitos y créditos de los saldos iniciales."),
         act("CUADRE DEL PERIODO", "V96CON2", kRead, "Débitos y créditos del periodo."),
         act("CUADRE CATALOGO CONTABLE", "V96CON3", kRead, "Saldos del catálogo contra sus niveles."),
         act("TERCEROS ORDEN ALFABETICO", "V96CON4", kRead, "Terceros por nombre con sus saldos.")}},
 
-      {"014", "LIBROS AUXILIARES", 10, 23, "004",
+      {"014", "LIBROS AUXILIARES", 10, 40, "004",
        {act("AUXILIAR SUBCUENTA Y TERCERO", "V96AUX1", kRead, "Auxiliar de una subcuenta y un tercero."),
         act("AUXILIAR POR NIVELES", "V96AUX2", kRead, "Auxiliar de un código de cualquier nivel."),
         act("AUXILIAR TERCERO MOVIMIENTO", "V96AUX3", kRead, "Movimiento de un tercero."),
@@ -196,14 +196,14 @@ std::vector<Window> windows() {
         act("BALANCE DE AUXILIARES", "V96BALD", kRead, "Auxiliares por subcuenta con saldo corrido."),
         act("BALANCE DE AUXILIARES MAYOR", "V96BALM", kRead, "Auxiliares por cuenta con saldo corrido.")}},
 
-      {"015", "LIBROS OFICIALES", 11, 23, "004",
+      {"015", "LIBROS OFICIALES", 11, 40, "004",
        {act("LIBRO MAYOR", "V96OFI1", kRead, "Libro mayor y balances."),
         act("LIBRO DIARIO", "V96OFI2", kRead, "Libro diario."),
         act("INVENTARIOS Y BALANCES", "V96OFI3", kRead, "Libro de inventarios y balances, periodo 13."),
         act("ENUMERAR HOJAS LIBROS", "V96OFI4", kWork, "Numera y rotula las hojas de los libros."),
         act("IMPRESION COMPROBANTES", "V96COMP", kRead, "Resumen de comprobantes de diario por tipo.")}},
 
-      {"016", "BALANCES GENERALES", 8, 23, "005",
+      {"016", "BALANCES GENERALES", 8, 40, "005",
        {act("BALANCE GENERAL AUXILIARES", "V96BALA", kRead, "Balance general hasta auxiliares y terceros."),
         act("BALANCE GENERAL CUENTAS", "V96BALC", kRead, "Balance general por cuentas."),
         act("BALANCE GENERAL SUBCUENTAS", "V96BALS", kRead, "Balance general por subcuentas."),
@@ -215,7 +215,7 @@ std::vector<Window> windows() {
         act("ANEXOS BALANCE SUBCUENTAS", "V96GBAS", kRead, "Anexos del balance por subcuentas."),
         act("BALANCE GENERAL PERIODOS", "V96BALP", kRead, "Balance general de un rango de periodos.")}},
 
-      {"017", "ESTADOS DE RESULTADOS", 9, 23, "005",
+      {"017", "ESTADOS DE RESULTADOS", 9, 40, "005",
        {act("RESULTADOS CUENTAS", "V96BARC", kRead, "Estado de resultados por cuentas."),
         act("RESULTADOS SUBCUENTAS", "V96BARS", kRead, "Estado de resultados por subcuentas."),
         act("RESULTADOS NIVEL AUXILIAR", "V96BARX", kRead, "Estado de resultados hasta auxiliares."),
@@ -228,14 +228,14 @@ std::vector<Window> windows() {
         act("RESULTADOS DETALLE SDO ANTER.", "V96BARAA", kRead, "Auxiliares y terceros: saldo anterior."),
         act("RESULTADOS PERIODOS", "V96BARCO", kRead, "Estado de resultados de un rango de periodos.")}},
 
-      {"018", "BALANCES DE PRUEBA", 10, 23, "005",
+      {"018", "BALANCES DE PRUEBA", 10, 40, "005",
        {act("PRUEBA CUENTAS", "V96BAAC", kRead, "Balance de prueba por cuentas."),
         act("PRUEBA SUBCUENTAS", "V96BAASA", kRead, "Balance de prueba por subcuentas."),
         act("PRUEBA NIVEL AUXILIAR", "V96BAAS", kRead, "Balance de prueba hasta auxiliares."),
         act("PRUEBA AUXILIARES Y TERCEROS", "V96BAAA", kRead, "Balance de prueba con terceros."),
         act("PRUEBA DETALLE POR NIVEL", "V96BAAT", kRead, "Balance de prueba detallado por nivel.")}},
 
-      {"019", "CENTROS DE COSTO", 10, 23, "007",
+      {"019", "CENTROS DE COSTO", 10, 40, "007",
        {act("COSTOS - CUENTAS", "V96CS01", kRead, "Saldos de centros de costo por cuentas."),
         act("COSTOS - SUBCUENTAS", "V96CS02", kRead, "Saldos de centros de costo por subcuentas."),
         act("COSTOS POR TERCEROS", "V96CS03", kRead, "Saldos de centros de costo con terceros."),
@@ -245,14 +245,14 @@ std::vector<Window> windows() {
         act("COSTOS TERCEROS SDO ANTER.", "V96CS07", kRead, "Terceros: saldo anterior y movimiento."),
         act("LIBRO AUXILIAR DE COSTOS", "V96CS08", kRead, "Libro auxiliar de los centros de costo.")}},
 
-      {"020", "PRESUPUESTO", 11, 23, "007",
+      {"020", "PRESUPUESTO", 11, 40, "007",
        {act("CONCEPTOS DE PRESUPUESTO", "V96PRE1", kWork, "Catálogo de conceptos y cuentas asociadas."),
         act("VALORAR PRESUPUESTO", "V96PRE2", kWork, "Valores presupuestados de los conceptos."),
         act("GENERAR PRESUPUESTO", "V96PRE3", kWork, "Calcula la ejecución desde el movimiento."),
         act("EJECUCION PRESUPUESTAL", "V96PRE4", kRead, "Ejecución presupuestal por conceptos."),
         act("EJECUCION DETALLADA", "V96PRE5", kRead, "Ejecución presupuestal con terceros.")}},
 
-      {"021", "MANTENIMIENTO DE ARCHIVOS", 14, 23, "009",
+      {"021", "MANTENIMIENTO DE ARCHIVOS", 14, 40, "009",
        {act("GENERACION ARCHIVOS INDICES", "V96FUN0", kBoss, "Estructuras e índices del año de la empresa."),
         act("CRUCE CATALOGO CON MOVIMIENTO", "V96FUN2", kBoss, "Revisa códigos y recalcula los saldos del mes."),
         act("UNIFICAR O CAMBIAR TERCERO", "V96FUN6", kBoss, "Cambia un tercero por otro en el movimiento."),
