@@ -195,7 +195,14 @@ HeaderInfo parse_header(const std::string& file, std::string_view b) {
 
 // ---- values -------------------------------------------------------------------
 
-vek::Amount decode_number(std::string_view t, int dec, const std::string& where) {
+void Where::fail(const std::string& what) const {
+  std::string at;
+  if (recno) at = "record " + std::to_string(recno);
+  if (!field.empty()) at += (at.empty() ? "field " : " field ") + std::string(field);
+  throw TableError(file, at.empty() ? what : at + ": " + what);
+}
+
+vek::Amount decode_number(std::string_view t, int dec, const Where& where) {
   size_t i = 0, n = t.size();
   while (i < n && t[i] == ' ') ++i;
   while (n > i && t[n - 1] == ' ') --n;
@@ -211,7 +218,7 @@ vek::Amount decode_number(std::string_view t, int dec, const std::string& where)
       frac = 0;
       continue;
     }
-    if (c < '0' || c > '9') throw TableError(where, "bad number \"" + std::string(t) + "\"");
+    if (c < '0' || c > '9') where.fail("bad number \"" + std::string(t) + "\"");
     if (frac >= dec) {  // more decimals than the field keeps: round half away
       if (frac == dec) round_up = c >= '5';
       ++frac;
@@ -221,24 +228,37 @@ vek::Amount decode_number(std::string_view t, int dec, const std::string& where)
     ++digits;
     if (frac >= 0) ++frac;
   }
-  if (digits == 0) throw TableError(where, "bad number \"" + std::string(t) + "\"");
+  if (digits == 0) where.fail("bad number \"" + std::string(t) + "\"");
   int scale_up = dec - (frac < 0 ? 0 : std::min(frac, dec));
-  if (digits + scale_up > 18) throw TableError(where, "number too long \"" + std::string(t) + "\"");
+  if (digits + scale_up > 18) where.fail("number too long \"" + std::string(t) + "\"");
   for (int k = 0; k < scale_up; ++k) units *= 10;
   if (round_up) ++units;
   return vek::Amount::of(neg ? -units : units, dec);
 }
 
 void encode_number(char* dst, const FieldSpec& f, const vek::Amount& v) {
-  std::string s = v.fixed(f.width, f.dec);  // AmountOverflow when too wide
-  std::memcpy(dst, s.data(), f.width);
+  int64_t u = v.round(f.dec).units();  // halves away from zero
+  char buf[32];
+  int pos = sizeof buf;
+  uint64_t a = u < 0 ? uint64_t(0) - uint64_t(u) : uint64_t(u);
+  for (int digits = 0; a > 0 || digits <= f.dec; ++digits) {
+    if (f.dec > 0 && digits == f.dec) buf[--pos] = '.';
+    buf[--pos] = char('0' + a % 10);
+    a /= 10;
+  }
+  if (u < 0) buf[--pos] = '-';
+  int len = int(sizeof buf) - pos;
+  if (len > f.width)
+    throw vek::AmountOverflow("amount " + std::string(buf + pos, len) + " does not fit field " + f.name);
+  std::memset(dst, ' ', f.width - len);
+  std::memcpy(dst + f.width - len, buf + pos, len);
 }
 
-vek::Date decode_date(std::string_view t, const std::string& where) {
+vek::Date decode_date(std::string_view t, const Where& where) {
   if (t.find_first_not_of(' ') == std::string_view::npos) return {};
   if (t == "00000000") return {};
   vek::Date d = vek::Date::parse_dtos(t);
-  if (d.empty()) throw TableError(where, "bad date \"" + std::string(t) + "\"");
+  if (d.empty()) where.fail("bad date \"" + std::string(t) + "\"");
   return d;
 }
 
@@ -246,7 +266,7 @@ bool decode_logical(std::string_view t) {
   return !t.empty() && (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y');
 }
 
-uint32_t decode_memo_block(std::string_view t, const std::string& where) {
+uint32_t decode_memo_block(std::string_view t, const Where& where) {
   uint64_t v = 0;
   bool any = false;
   for (char c : t) {
@@ -254,10 +274,10 @@ uint32_t decode_memo_block(std::string_view t, const std::string& where) {
       if (any) break;
       continue;
     }
-    if (c < '0' || c > '9') throw TableError(where, "bad memo block number");
+    if (c < '0' || c > '9') where.fail("bad memo block number");
     v = v * 10 + (c - '0');
     any = true;
-    if (v > 0xFFFFFFFFu) throw TableError(where, "bad memo block number");
+    if (v > 0xFFFFFFFFu) where.fail("bad memo block number");
   }
   return uint32_t(v);
 }

@@ -55,12 +55,20 @@ uint16_t get_u16(const char* p);
 void put_u16(char* p, uint16_t v);
 void stamp_today(char* header);  // YY MM DD of the last update
 
-// Field text <-> values. `where` names the file and record for errors.
-vek::Amount decode_number(std::string_view text, int dec, const std::string& where);
+// Where a value lies, for error messages; the text is built only on error.
+struct Where {
+  const std::string& file;
+  uint32_t recno = 0;       // 0: not a record
+  std::string_view field;
+  [[noreturn]] void fail(const std::string& what) const;  // TableError(file, ...)
+};
+
+// Field text <-> values.
+vek::Amount decode_number(std::string_view text, int dec, const Where& where);
 void encode_number(char* dst, const FieldSpec& f, const vek::Amount& v);
-vek::Date decode_date(std::string_view text, const std::string& where);
+vek::Date decode_date(std::string_view text, const Where& where);
 bool decode_logical(std::string_view text);
-uint32_t decode_memo_block(std::string_view text, const std::string& where);  // 0 = none
+uint32_t decode_memo_block(std::string_view text, const Where& where);  // 0 = none
 void encode_text(char* dst, size_t width, std::string_view v);  // pad or cut
 
 }  // namespace vek::table

@@ -209,6 +209,7 @@ void Pager::reload_size() { size_ = f_.size(); }
 
 void Pager::set_size(uint64_t n) {
   size_ = n;
+  last_block_ = ~uint64_t(0);
   uint64_t first_gone = (n + block_ - 1) / block_;
   for (auto it = blocks_.begin(); it != blocks_.end();) {
     if (it->first >= first_gone) {
@@ -229,7 +230,15 @@ Pager::Block& Pager::load(uint64_t block, bool fresh) {
   Block& b = it->second;
   b.used = ++tick_;
   if (!added && !fresh) return b;
-  if (added) b.data.reset(new char[block_]);
+  if (added) {
+    // Reusing evicted buffers spares the page faults of fresh memory.
+    if (spare_.empty()) {
+      b.data.reset(new char[block_]);
+    } else {
+      b.data = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
   uint64_t off = block * block_;
   size_t got = 0;
   if (!fresh && off < size_) {
@@ -241,6 +250,7 @@ Pager::Block& Pager::load(uint64_t block, bool fresh) {
     try {
       on_load_(block, b.data.get());
     } catch (...) {
+      if (block == last_block_) last_block_ = ~uint64_t(0);
       blocks_.erase(block);
       throw;
     }
@@ -248,7 +258,13 @@ Pager::Block& Pager::load(uint64_t block, bool fresh) {
   return b;
 }
 
-char* Pager::get(uint64_t block) { return load(block, false).data.get(); }
+char* Pager::get(uint64_t block) {
+  if (block == last_block_) return last_data_;  // scans read one block many times
+  char* d = load(block, false).data.get();
+  last_block_ = block;
+  last_data_ = d;
+  return d;
+}
 
 char* Pager::get_dirty(uint64_t block) {
   Block& b = load(block, false);
@@ -334,6 +350,7 @@ void Pager::flush() {
 }
 
 void Pager::drop() {
+  last_block_ = ~uint64_t(0);
   blocks_.clear();
   dirty_blocks_.clear();
   reload_size();
@@ -341,13 +358,18 @@ void Pager::drop() {
 
 void Pager::trim() {
   if (blocks_.size() * block_ <= budget_) return;
+  last_block_ = ~uint64_t(0);
   std::vector<std::pair<uint64_t, uint64_t>> clean;  // (used, block)
   for (auto& [n, b] : blocks_)
     if (!b.dirty && n != 0) clean.emplace_back(b.used, n);
   std::sort(clean.begin(), clean.end());
   size_t keep = budget_ / block_ / 2;  // evict down to half the budget
   size_t excess = blocks_.size() > keep ? blocks_.size() - keep : 0;
-  for (size_t i = 0; i < clean.size() && i < excess; ++i) blocks_.erase(clean[i].second);
+  for (size_t i = 0; i < clean.size() && i < excess; ++i) {
+    auto it = blocks_.find(clean[i].second);
+    if (spare_.size() < 256) spare_.push_back(std::move(it->second.data));
+    blocks_.erase(it);
+  }
 }
 
 }  // namespace vek::table

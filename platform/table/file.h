@@ -95,6 +95,9 @@ class Pager {
   uint64_t size_ = 0;
   uint64_t tick_ = 0;
   std::unordered_map<uint64_t, Block> blocks_;
+  std::vector<std::unique_ptr<char[]>> spare_;  // evicted buffers, reused
+  uint64_t last_block_ = ~uint64_t(0);          // the block get() gave last
+  char* last_data_ = nullptr;
   std::vector<uint64_t> dirty_blocks_;
   Hook on_load_, on_flush_;
 };

@@ -2,8 +2,9 @@
 // the engine shares. Internal to platform/table.
 //
 // Invariants:
-//  1. `rec` holds the current record (blanks at the end); `orig` holds it as
-//     it stands in the file and in every index. `dirty` says they differ.
+//  1. `rec` holds the current record (blanks at the end). When `dirty`,
+//     `orig` holds it as it stands in the file and in every index (taken by
+//     begin_write() before the first change).
 //  2. A dirty record is written (and its index entries moved) before any
 //     movement, lock change, commit or close: flush_record().
 //  3. Shared and not under our file lock: others may write. Every movement
@@ -15,6 +16,7 @@
 //     (except a just-appended record in write-back mode, whose entries are
 //     added when it is flushed: `pending_insert`).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +57,11 @@ class Table::Impl {
   bool visible();
   void flush_record();
   void set_count(uint32_t n);
-  void require_write(const char* what) const;
+  void begin_write(const char* what);  // lock check; keeps `orig`
   bool try_lock_record(uint32_t r);
   int field(std::string_view name) const;  // TableError when absent
   const Field& field_of(std::string_view name, char type) const;
-  std::string where() const;  // file and record, for messages
+  Where where(const Field& f) const;  // file, record and field, for messages
 
   // ---- indexes ----
   Index* ordering() { return order > 0 ? indexes[order - 1].get() : nullptr; }
@@ -76,6 +78,7 @@ class Table::Impl {
   bool walk_from_top(const Predicate* cond);
   bool walk_from_bottom();
   void move_prepare();  // invariant 2, then the read scope is the caller's
+  long each_visible(const Predicate& cond, const std::function<void()>& fn);
 
   Table* self = nullptr;
   std::string path;

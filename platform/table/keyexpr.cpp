@@ -206,8 +206,8 @@ struct Evaluator {
       case Node::Field: {
         const Field& f = layout.fields()[n.field];
         std::string_view raw(rec + f.offset, f.spec.width);
-        if (n.type == 'N') v.n = decode_number(raw, f.spec.dec, file);
-        if (n.type == 'D') v.d = decode_date(raw, file);
+        if (n.type == 'N') v.n = decode_number(raw, f.spec.dec, {file, 0, f.spec.name});
+        if (n.type == 'D') v.d = decode_date(raw, {file, 0, f.spec.name});
         if (n.type == 'L') v.b = decode_logical(raw);
         return v;
       }
@@ -231,7 +231,7 @@ struct Evaluator {
       case Node::Field: {
         const Field& f = layout.fields()[n.field];
         std::string_view raw(rec + f.offset, f.spec.width);
-        if (n.type == 'D') out += decode_date(raw, file).mdy();
+        if (n.type == 'D') out += decode_date(raw, {file, 0, f.spec.name}).mdy();
         else if (n.type == 'L') out += decode_logical(raw) ? 'T' : 'F';
         else out.append(raw);  // C as is; N as its stored fixed-width text
         return;

@@ -126,12 +126,33 @@ std::string Table::index_key(int n) const {
 
 // ---- loops ------------------------------------------------------------------------
 
+// Visits each visible record meeting `cond`, in order, as the current record;
+// ends at the end. Exclusive or under our file lock the walk is one pass;
+// shared, each step is a movement of its own, so no writer waits long.
+long Table::Impl::each_visible(const Predicate& cond, const std::function<void()>& fn) {
+  long n = 0;
+  if (others_may_write()) {
+    for (self->go_top(); !at_eof; self->skip())
+      if (!cond || cond(*self)) fn(), ++n;
+    return n;
+  }
+  move_prepare();
+  {
+    Scope s(*this, false);
+    for (bool ok = walk_from_top(&cond); ok;
+         ok = ordering() ? walk_index(ordering()->next(cursor), 1, &cond) : walk_natural(int64_t(recno) + 1, 1, &cond))
+      fn(), ++n;
+  }
+  phantom();
+  at_bof = false;
+  return n;
+}
+
 long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& fn) {
   // The records are chosen first: `fn` may change a key and move the record
   // within the order without being visited twice.
   std::vector<uint32_t> chosen;
-  for (go_top(); !eof(); skip())
-    if (!cond || cond(*this)) chosen.push_back(recno());
+  impl_->each_visible(cond, [&] { chosen.push_back(impl_->recno); });
   long done = 0;
   for (uint32_t r : chosen) {
     go_to(r);
@@ -143,21 +164,18 @@ long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& f
   return done;
 }
 
-long Table::count(const Predicate& cond) {
-  long n = 0;
-  for (go_top(); !eof(); skip())
-    if (!cond || cond(*this)) ++n;
-  return n;
-}
+long Table::count(const Predicate& cond) { return impl_->each_visible(cond, [] {}); }
 
 vek::Amount Table::sum(std::string_view field, const Predicate& cond) {
-  const Field& f = impl_->field_of(field, 'N');
-  vek::Amount total = vek::Amount::of(0, f.spec.dec);
   Impl& t = *impl_;
-  for (go_top(); !eof(); skip())
-    if (!cond || cond(*this))
-      total += decode_number({t.rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, t.where());
-  return total;
+  const Field& f = t.field_of(field, 'N');
+  std::string_view name = f.spec.name;
+  int64_t total = 0;
+  t.each_visible(cond, [&] {
+    int64_t v = decode_number({t.rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, t.where(f)).units();
+    if (__builtin_add_overflow(total, v, &total)) throw vek::AmountOverflow("sum of " + std::string(name) + " too large");
+  });
+  return vek::Amount::of(total, f.spec.dec);
 }
 
 // ---- copies ---------------------------------------------------------------------
@@ -183,7 +201,7 @@ void carry(const Table::Impl& src, const Field& sf, Table::Impl& dst, const Fiel
   } else if (s.width == d.width && s.dec == d.dec) {
     std::memcpy(to, from, s.width);
   } else if (s.type == 'N') {
-    encode_number(to, d, decode_number({from, size_t(s.width)}, s.dec, src.where()));
+    encode_number(to, d, decode_number({from, size_t(s.width)}, s.dec, src.where(sf)));
   } else {
     encode_text(to, d.width, {from, size_t(s.width)});
   }
@@ -218,8 +236,7 @@ void Table::copy_to(const std::string& path, const CopyOptions& opt) {
   auto out = open(path, OpenMode::Exclusive);
   if (!out) throw TableError(path, "copy target is in use");
   auto map = field_map(*impl_, *out->impl_);
-  for (go_top(); !eof(); skip())
-    if (!opt.cond || opt.cond(*this)) append_carried(*out, *out->impl_, *impl_, map);
+  impl_->each_visible(opt.cond, [&] { append_carried(*out, *out->impl_, *impl_, map); });
   out->commit();
 }
 
@@ -244,8 +261,7 @@ void Table::export_sdf(const std::string& path, const Predicate& cond) {
   File out(resolve_for_create(path), true);
   std::string buf;
   uint64_t at = 0;
-  for (go_top(); !eof(); skip()) {
-    if (cond && !cond(*this)) continue;
+  t.each_visible(cond, [&] {
     for (auto& f : t.layout.fields())
       if (f.spec.type != 'M') buf.append(t.rec, f.offset, f.spec.width);
     buf += "\r\n";
@@ -254,7 +270,7 @@ void Table::export_sdf(const std::string& path, const Predicate& cond) {
       at += buf.size();
       buf.clear();
     }
-  }
+  });
   out.write(at, buf.data(), buf.size());
 }
 

@@ -18,9 +18,10 @@
 namespace vek::table {
 
 namespace {
-constexpr size_t kDbfBlock = 64 << 10;
+constexpr size_t kDbfBlock = 4 << 10;     // one random record read costs one block
 constexpr size_t kDbfCache = 32 << 20;
-constexpr size_t kDirtyLimit = 48 << 20;  // write back beyond this much
+constexpr size_t kDirtyLimit = 48 << 20;   // write back beyond this much
+constexpr size_t kDbfDirtyLimit = 4 << 20; // exclusive: records go out early
 }  // namespace
 
 // ---- opening ------------------------------------------------------------------
@@ -178,6 +179,12 @@ void Table::Impl::write_back() {
 
 void Table::Impl::maybe_checkpoint() {
   if (others_may_write()) return;  // already published
+  if (mode == OpenMode::Exclusive && pager->dirty_bytes() > kDbfDirtyLimit) {
+    // Nobody else reads the file: records may reach it before their index
+    // entries, which keeps appends from filling memory.
+    pager->flush();
+    pager->trim();
+  }
   size_t d = pager->dirty_bytes();
   for (auto& ix : indexes) d += ix->dirty_bytes();
   if (d > kDirtyLimit) {
@@ -188,14 +195,11 @@ void Table::Impl::maybe_checkpoint() {
 
 // ---- records ----------------------------------------------------------------
 
-std::string Table::Impl::where() const {
-  return path + " record " + std::to_string(recno);
-}
+Where Table::Impl::where(const Field& f) const { return {path, recno, f.spec.name}; }
 
 void Table::Impl::load(uint32_t r) {
   rec.resize(layout.record_len());
   pager->read(offset(r), rec.data(), rec.size());
-  orig = rec;
   recno = r;
   at_eof = false;
   dirty = false;
@@ -247,10 +251,11 @@ void Table::Impl::flush_record() {
   s.publish();
 }
 
-void Table::Impl::require_write(const char* what) const {
-  if (mode == OpenMode::Exclusive || file_locked) return;
-  if (std::find(rec_locks.begin(), rec_locks.end(), recno) != rec_locks.end()) return;
-  throw TableError(path, std::string(what) + " without a lock on a shared table (record " + std::to_string(recno) + ")");
+void Table::Impl::begin_write(const char* what) {
+  if (mode == OpenMode::Shared && !file_locked &&
+      std::find(rec_locks.begin(), rec_locks.end(), recno) == rec_locks.end())
+    throw TableError(path, std::string(what) + " without a lock on a shared table (record " + std::to_string(recno) + ")");
+  if (!dirty) orig = rec;
 }
 
 int Table::Impl::field(std::string_view name) const {
@@ -298,14 +303,14 @@ bool Table::append_blank() {
 
 void Table::delete_record() {
   if (impl_->at_eof) return;
-  impl_->require_write("delete");
+  impl_->begin_write("delete");
   impl_->rec[0] = fmt::kDeleted;
   impl_->dirty = true;
 }
 
 void Table::recall() {
   if (impl_->at_eof) return;
-  impl_->require_write("recall");
+  impl_->begin_write("recall");
   impl_->rec[0] = fmt::kLive;
   impl_->dirty = true;
 }
@@ -332,13 +337,12 @@ std::string Table::c(std::string_view name) const {
 
 vek::Amount Table::n(std::string_view name) const {
   const Field& f = impl_->field_of(name, 'N');
-  return decode_number({impl_->rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec,
-                       impl_->where() + " field " + f.spec.name);
+  return decode_number({impl_->rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, impl_->where(f));
 }
 
 vek::Date Table::d(std::string_view name) const {
   const Field& f = impl_->field_of(name, 'D');
-  return decode_date({impl_->rec.data() + f.offset, 8}, impl_->where() + " field " + f.spec.name);
+  return decode_date({impl_->rec.data() + f.offset, 8}, impl_->where(f));
 }
 
 bool Table::l(std::string_view name) const {
@@ -349,7 +353,7 @@ bool Table::l(std::string_view name) const {
 std::string Table::m(std::string_view name) const {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'M');
-  uint32_t block = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where() + " field " + f.spec.name);
+  uint32_t block = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where(f));
   if (block == 0) return "";
   Impl::Scope s(t, false);
   return t.memo->read(block);
@@ -359,9 +363,9 @@ void Table::put(std::string_view name, std::string_view v) {
   Impl& t = *impl_;
   const Field& f = t.layout.fields()[t.field(name)];
   if (t.at_eof) return;
-  t.require_write("write");
+  t.begin_write("write");
   if (f.spec.type == 'M') {
-    uint32_t old = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where());
+    uint32_t old = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where(f));
     Impl::Scope s(t, true);
     uint32_t block = t.memo->write(old, v);
     s.publish();
@@ -378,7 +382,7 @@ void Table::put(std::string_view name, const vek::Amount& v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'N');
   if (t.at_eof) return;
-  t.require_write("write");
+  t.begin_write("write");
   encode_number(t.rec.data() + f.offset, f.spec, v);
   t.dirty = true;
 }
@@ -387,7 +391,7 @@ void Table::put(std::string_view name, vek::Date v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'D');
   if (t.at_eof) return;
-  t.require_write("write");
+  t.begin_write("write");
   encode_text(t.rec.data() + f.offset, 8, v.dtos());
   t.dirty = true;
 }
@@ -396,7 +400,7 @@ void Table::put(std::string_view name, bool v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'L');
   if (t.at_eof) return;
-  t.require_write("write");
+  t.begin_write("write");
   t.rec[f.offset] = v ? 'T' : 'F';
   t.dirty = true;
 }

@@ -86,7 +86,7 @@ TEST_F(DamageTest, DamagedNumberIsAnErrorNotAZero) {
     (void)t->n("AMT");
     FAIL();
   } catch (const TableError& e) {
-    EXPECT_NE(std::string(e.what()).find("T.DBF record 6"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("T.DBF: record 6 field AMT"), std::string::npos) << e.what();
   }
   EXPECT_THROW(t->sum("AMT"), TableError);
 }
