@@ -131,6 +131,11 @@ struct State {
   // Area under the deletion confirmation, for the caller to put back. A
   // pointer so that this header needs no console.
   std::shared_ptr<ScreenArea> PLUS;
+
+  // ---- code creation dialogs -------------------------------------------------
+  std::string MCUENTA;  // name of the account being created
+  int WOPA9 = 0;        // 1: the third party / cost-centre browse redraws its page
+  std::string SEGUIR;   // "N" after a third party creation: the caller asks again
 };
 
 State& st();
