@@ -33,7 +33,13 @@ void Table::create(const std::string& path_in, const std::vector<FieldSpec>& fie
   std::string bytes = build_header(layout, 0);
   bytes += fmt::kFileEnd;
   {
-    File f(path, true);
+    // Replacing a table that someone has open would pull it from under them.
+    bool existed = !resolve(path).empty();
+    File f(path, !existed);
+    if (existed) {
+      if (!f.try_lock(fmt::kLockOpen, 1, true)) throw TableError(path, "cannot replace: the table is in use");
+      f.truncate(0);
+    }
     f.write(0, bytes.data(), bytes.size());
   }
   if (layout.has_memo()) Memo::create(resolve_for_create(replace_ext(path, ".DBT")));

@@ -145,6 +145,15 @@ TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOther) {
   EXPECT_EQ(Table::open(p("HM0126.DBF"), OpenMode::Shared), nullptr);
 }
 
+TEST_F(LockTest, TableInUseIsNotReplaced) {
+  auto t = shared();
+  EXPECT_THROW(Table::create(p("HM0126.DBF"), {{"X", 'C', 1}}), TableError);
+  EXPECT_EQ(t->count(), 3);
+  t.reset();
+  Table::create(p("hm0126.dbf"), {{"X", 'C', 1}});  // the same file, whatever the case
+  EXPECT_EQ(Table::open(p("HM0126.DBF"))->structure().size(), 1u);
+}
+
 TEST_F(LockTest, SharedTableRefusesWritesWithoutALock) {
   auto t = shared();
   t->go_to(1);
