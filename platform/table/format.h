@@ -61,7 +61,10 @@ inline constexpr size_t kIxOffPages = 24;
 inline constexpr size_t kIxOffEntries = 28;
 inline constexpr size_t kIxOffVersion = 32;
 inline constexpr size_t kIxOffExprLen = 36;   // uint16
-inline constexpr size_t kIxOffExpr = 38;
+// Set on disk before any page of a change is written and cleared after the
+// last: an index found with it set was caught half written and is rebuilt.
+inline constexpr size_t kIxOffInFlux = 40;    // uint32, 0 or 1
+inline constexpr size_t kIxOffExpr = 44;
 inline constexpr size_t kIxMaxExpr = 1024;
 inline constexpr size_t kNodeOffType = 4;     // node pages
 inline constexpr size_t kNodeOffCount = 6;    // uint16

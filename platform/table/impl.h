@@ -104,6 +104,7 @@ class Table::Impl {
 
   bool file_locked = false;
   std::vector<uint32_t> rec_locks;
+  bool broken = false;  // a change failed half way: refuse everything
   int latch_depth = 0;
   bool latch_write = false;
   std::string kbuf, kbuf2;

@@ -40,6 +40,7 @@ void set_prev(char* n, uint32_t v) { put_u32(n + fmt::kNodeOffPrev, v); }
 struct HeaderFields {
   std::string expr;
   uint32_t key_len = 0, root = 0, pages = 0, entries = 0;
+  bool in_flux = false;
 };
 
 void encode_header(char* page, const HeaderFields& h) {
@@ -54,6 +55,7 @@ void encode_header(char* page, const HeaderFields& h) {
     put_u32(p + fmt::kIxOffEntries, h.entries);
     put_u32(p + fmt::kIxOffVersion, fmt::kIndexVersion);
     put_u16(p + fmt::kIxOffExprLen, uint16_t(h.expr.size()));
+    put_u32(p + fmt::kIxOffInFlux, h.in_flux ? 1 : 0);
     std::memcpy(p + fmt::kIxOffExpr, h.expr.data(), h.expr.size());
     put_u32(p + fmt::kIxOffCrc, crc_of(p + 4, kHalf - 4));
   }
@@ -71,6 +73,7 @@ bool decode_half(const char* p, HeaderFields& h) {
   h.root = get_u32(p + fmt::kIxOffRoot);
   h.pages = get_u32(p + fmt::kIxOffPages);
   h.entries = get_u32(p + fmt::kIxOffEntries);
+  h.in_flux = get_u32(p + fmt::kIxOffInFlux) != 0;
   return true;
 }
 
@@ -178,6 +181,7 @@ void Index::damaged(const std::string& why) const { throw IndexDamaged(file_.pat
 void Index::read_header(const Layout& layout) {
   HeaderFields h;
   if (!decode_header(pager_.get(0), h)) damaged("header unreadable");
+  if (h.in_flux) damaged("a change was left half written");
   if (h.key_len == 0 || h.key_len > fmt::kMaxKeyLen) damaged("bad key width");
   if (h.pages < 2 || h.root == 0 || h.root >= h.pages) damaged("bad root page");
   if (uint64_t(h.pages) * kPage > pager_.size()) damaged("file is truncated");
@@ -476,13 +480,23 @@ bool Index::remove(const char* key, uint32_t recno) {
   return true;
 }
 
+void Index::mark_in_flux() {
+  if (flux_on_disk_ || !dirty()) return;
+  std::vector<char> page(kPage);
+  HeaderFields h{expr_->text(), uint32_t(key_len_), root_, pages_, entries_, true};
+  encode_header(page.data(), h);
+  file_.write(0, page.data(), kPage);
+  flux_on_disk_ = true;
+}
+
 void Index::flush() {
-  if (header_dirty_) {
-    HeaderFields h{expr_->text(), uint32_t(key_len_), root_, pages_, entries_};
-    encode_header(pager_.get_dirty(0), h);
-    header_dirty_ = false;
-  }
+  if (!dirty()) return;
+  mark_in_flux();
+  HeaderFields h{expr_->text(), uint32_t(key_len_), root_, pages_, entries_, false};
+  encode_header(pager_.get_dirty(0), h);  // written last by the pager
+  header_dirty_ = false;
   pager_.flush();
+  flux_on_disk_ = false;
 }
 
 }  // namespace vek::table

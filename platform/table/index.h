@@ -58,6 +58,9 @@ class Index {
 
   bool dirty() const { return pager_.dirty() || header_dirty_; }
   size_t dirty_bytes() const { return pager_.dirty_bytes(); }
+  // Marks the file on disk as being changed (before table records that its
+  // pending changes refer to go out); flush() clears the mark last.
+  void mark_in_flux();
   void flush();
   void reload(const Layout& layout);  // another process changed the file
   void trim() { pager_.trim(); }
@@ -83,6 +86,7 @@ class Index {
   size_t key_len_ = 0;
   uint32_t root_ = 0, pages_ = 0, entries_ = 0;
   bool header_dirty_ = false;
+  bool flux_on_disk_ = false;
   uint64_t version_ = 0;
   std::string scratch_;
 };

@@ -46,9 +46,7 @@ void Table::Impl::rebuild_all() {
 
 // Opens one index file, rebuilding it from the table when it is damaged or
 // does not hold one entry per record.
-void Table::Impl::attach(const std::string& want) {
-  std::string ipath = resolve(want);
-  if (ipath.empty()) throw TableError(want, "index not found");
+void Table::Impl::attach(const std::string& ipath) {
   try {
     auto ix = std::make_unique<Index>(ipath, layout);
     ix->check();
@@ -67,11 +65,17 @@ void Table::set_index(const std::vector<std::string>& paths) {
   Impl& t = *impl_;
   t.move_prepare();
   t.write_back();
+  std::vector<std::string> found;
+  for (auto& p : paths) {
+    std::string want = with_default_ext(p, ".NTX"), at = resolve(want);
+    if (at.empty()) throw TableError(want, "index not found");
+    found.push_back(at);
+  }
   t.indexes.clear();
   t.order = 0;
   {
     Impl::Scope s(t, true);
-    for (auto& p : paths) t.attach(with_default_ext(p, ".NTX"));
+    for (auto& p : found) t.attach(p);
     s.publish();
   }
   t.order = t.indexes.empty() ? 0 : 1;

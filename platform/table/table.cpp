@@ -103,6 +103,8 @@ int Table::field_index(std::string_view name) const { return impl_->layout.find(
 // ---- latches, refresh, publication -------------------------------------------
 
 Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
+  if (t.broken)
+    throw TableError(t.path, "an earlier write to this table failed; close it and open it again");
   if (t.latch_depth == 0 && t.others_may_write()) {
     t.dbf.wait_lock(fmt::kLockUpdate, 1, write);
     latched_ = true;
@@ -126,18 +128,11 @@ void Table::Impl::Scope::publish() {
 
 Table::Impl::Scope::~Scope() {
   --t_.latch_depth;
+  // A change that failed half way: the caches (and perhaps the files) hold
+  // part of it. Nothing more goes through this open; the next open finds
+  // the index marked as changing and rebuilds it.
+  if (write_ && !published_) t_.broken = true;
   if (!latched_) return;
-  if (write_ && !published_) {
-    // A failure in the middle: what is cached may be half changed; forget it
-    // and read the files again.
-    t_.pager->drop();
-    for (auto& ix : t_.indexes) {
-      try {
-        ix->reload(t_.layout);
-      } catch (...) {
-      }
-    }
-  }
   try {
     t_.dbf.unlock(fmt::kLockUpdate, 1);
   } catch (...) {
@@ -162,6 +157,7 @@ void Table::Impl::refresh() {
 }
 
 void Table::Impl::write_back() {
+  if (broken) return;
   bool any = pager->dirty();
   for (auto& ix : indexes) any = any || ix->dirty();
   if (!any) return;
@@ -172,9 +168,14 @@ void Table::Impl::write_back() {
     put_u32(h + fmt::kOffRecCount, count);
     put_u32(h + fmt::kOffChangeCounter, ++counter);
     stamp_today(h);
-    for (auto& ix : indexes) ix->flush();
+    // Order: indexes marked as changing, records, index pages, marks
+    // cleared. A process killed anywhere in between leaves a mark, and the
+    // next attach rebuilds that index from the records.
+    for (auto& ix : indexes) ix->mark_in_flux();
     pager->flush();
+    for (auto& ix : indexes) ix->flush();
   } catch (...) {
+    broken = true;
     if (latch) dbf.unlock(fmt::kLockUpdate, 1);
     throw;
   }
@@ -188,6 +189,7 @@ void Table::Impl::maybe_checkpoint() {
   if (mode == OpenMode::Exclusive && pager->dirty_bytes() > kDbfDirtyLimit) {
     // Nobody else reads the file: records may reach it before their index
     // entries, which keeps appends from filling memory.
+    for (auto& ix : indexes) ix->mark_in_flux();
     pager->flush();
     pager->trim();
   }
@@ -258,6 +260,7 @@ void Table::Impl::flush_record() {
 }
 
 void Table::Impl::begin_write(const char* what) {
+  if (broken) throw TableError(path, "an earlier write to this table failed; close it and open it again");
   if (mode == OpenMode::Shared && !file_locked &&
       std::find(rec_locks.begin(), rec_locks.end(), recno) == rec_locks.end())
     throw TableError(path, std::string(what) + " without a lock on a shared table (record " + std::to_string(recno) + ")");
@@ -282,7 +285,10 @@ bool Table::append_blank() {
   t.flush_record();
   Impl::Scope s(t, true);
   uint32_t r = t.count + 1;
-  if (t.others_may_write() && !t.try_lock_record(r)) return false;
+  if (t.others_may_write() && !t.try_lock_record(r)) {
+    s.publish();  // nothing changed
+    return false;
+  }
   std::string blank = t.layout.blank_record();
   t.pager->write(t.offset(r), blank.data(), blank.size());
   char end = fmt::kFileEnd;
@@ -371,6 +377,8 @@ void Table::put(std::string_view name, std::string_view v) {
   if (t.at_eof) return;
   t.begin_write("write");
   if (f.spec.type == 'M') {
+    if (v.find(fmt::kMemoEnd) != std::string_view::npos)
+      throw TableError(t.memo->file().path(), "memo text holds the end-of-memo byte 0x1A");
     uint32_t old = decode_memo_block({t.rec.data() + f.offset, size_t(f.spec.width)}, t.where(f));
     Impl::Scope s(t, true);
     uint32_t block = t.memo->write(old, v);

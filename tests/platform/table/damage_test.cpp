@@ -174,6 +174,69 @@ TEST_F(DamageTest, FailedWriteIsReportedAndLeavesFilesThatStillOpen) {
   }
 }
 
+// A process killed after its Nth write: later writes never happen.
+struct CrashAfter : Os {
+  int left;
+  explicit CrashAfter(int n) : left(n) {}
+  ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
+    return --left < 0 ? ssize_t(n) : Os::pwrite(fd, buf, n, off);
+  }
+  int ftruncate(int fd, off_t len) override { return --left < 0 ? 0 : Os::ftruncate(fd, len); }
+};
+
+// Every record is found by its own key, once; the index has no other entry.
+void expect_index_agrees(const std::string& dbf, const std::string& ntx) {
+  auto t = Table::open(dbf);
+  ASSERT_TRUE(t);
+  t->set_index({ntx});
+  uint32_t n = t->reccount();
+  for (uint32_t r = 1; r <= n; ++r) {
+    t->set_order(0);
+    t->go_to(r);
+    std::string key = t->c("CODE");
+    if (t->deleted()) continue;
+    t->set_order(1);
+    ASSERT_TRUE(t->seek_exact(key)) << "record " << r << " key " << key;
+    while (!t->eof() && t->recno() != r && t->c("CODE") == key) t->skip();
+    EXPECT_EQ(t->recno(), r) << key;
+  }
+}
+
+TEST_F(DamageTest, KilledAfterAnyWriteTheIndexAgreesWithTheTable) {
+  // Shared: a key change, an append and a memo under locks. Exclusive:
+  // enough appends that records go out before their index entries.
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    for (int n = 0; n < 14; ++n) {
+      SCOPED_TRACE(std::to_string(n) + (mode == OpenMode::Shared ? " shared" : " exclusive"));
+      SetUp();
+      {
+        CrashAfter crash(n);
+        OsOverride guard(&crash);
+        try {
+          auto t = Table::open(p("T.DBF"), mode);
+          t->set_index({p("T.NTX")});
+          t->go_to(2);
+          ASSERT_TRUE(t->lock_record());
+          t->put("CODE", "A0");
+          t->put("NOTE", "changed");
+          ASSERT_TRUE(t->append_blank());
+          t->put("CODE", "A1");
+          t->unlock();
+          if (mode == OpenMode::Exclusive)
+            for (int i = 0; i < 200000; ++i) {
+              t->append_blank();
+              t->put("CODE", "B" + std::to_string(i));
+            }
+          t->commit();
+        } catch (const TableError&) {
+        }
+      }
+      expect_index_agrees(p("T.DBF"), p("T.NTX"));
+      TearDown();
+    }
+  }
+}
+
 TEST_F(DamageTest, FuzzEntrySurvivesMutatedFiles) {
   std::mt19937 rng(2026);
   for (FuzzFile which : {FuzzFile::Data, FuzzFile::Memo, FuzzFile::Index}) {
