@@ -175,6 +175,18 @@ class CrearRaceTest : public TablesTest {
     }
   }
 
+  // Starts two processes, lets them go at the same moment and waits for
+  // both to end well.
+  static void race(const std::function<int(Child&)>& a_body, const std::function<int(Child&)>& b_body) {
+    Child a(a_body), b(b_body);
+    a.wait_ready();
+    b.wait_ready();
+    a.go();
+    b.go();
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+  }
+
   std::string path, ntx;
 };
 
@@ -197,13 +209,7 @@ TEST_F(CrearRaceTest, TwoProcessesAppendingTheSameCodesMakeOneRowEach) {
       return 0;
     };
   };
-  Child a(racer("A")), b(racer("B"));
-  a.wait_ready();
-  b.wait_ready();
-  a.go();
-  b.go();
-  EXPECT_EQ(a.wait(), 0);
-  EXPECT_EQ(b.wait(), 0);
+  race(racer("A"), racer("B"));
   expect_at_most_one_each(codes, true);
   auto t = open_master();
   EXPECT_EQ(t->reccount(), codes.size() + 1);
@@ -227,13 +233,7 @@ TEST_F(CrearRaceTest, TwoWorkstationsTypingTheSameAuxiliariesNeverMakeTwoRows) {
     CREAR();
     return mc.keys_pending() == 0 ? 0 : 2;
   };
-  Child a(workstation), b(workstation);
-  a.wait_ready();
-  b.wait_ready();
-  a.go();
-  b.go();
-  EXPECT_EQ(a.wait(), 0);
-  EXPECT_EQ(b.wait(), 0);
+  race(workstation, workstation);
   expect_at_most_one_each(codes, false);
   auto t = open_master();
   EXPECT_GT(t->reccount(), 1u);
