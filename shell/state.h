@@ -135,7 +135,7 @@ struct State {
   // ---- code creation dialogs -------------------------------------------------
   std::string MCUENTA;  // name of the account being created
   int WOPA9 = 0;        // 1: the third party / cost-centre browse redraws its page
-  std::string SEGUIR;   // "N" after a third party creation: the caller asks again
+  std::string SEGUIR;   // the caller's go-on flag; a third party creation sets "N"
 };
 
 State& st();
