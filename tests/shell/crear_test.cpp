@@ -256,6 +256,17 @@ TEST_F(CrearTest, ABlankNameShowsTheNoticeAndIsAskedAgain) {
   EXPECT_TRUE(row_is("HMAE", "11050501*", {{"HMCUENTA", "CAJA SEDE"}, {"HMD", "N"}}));
 }
 
+TEST_F(CrearTest, ASubAccountAnsweredNoRefusesItsAuxiliaries) {
+  run_to_wait(CREAR, "D110520{Enter}{Enter}NNE11052001{Enter}");
+  EXPECT_EQ(at(17, 53, 18), "do (SI)  al  nivel") << screen();
+  EXPECT_TRUE(row_is("HMAE", "110520*", {{"HMN", "N"}, {"HMD", "N"}}));
+  EXPECT_EQ(rows_with("HMAE", "HMCODIGO", "11052001*"), 0);
+  // Answered Si, the auxiliary goes in.
+  lay_out();
+  run(CREAR, "D110520{Enter}{Enter}SE11052001{Enter}EFECTIVO{Enter}NS");
+  EXPECT_TRUE(row_is("HMAE", "11052001*", {{"HMCUENTA", "EFECTIVO"}, {"HMD", "N"}}));
+}
+
 TEST_F(CrearTest, TheEntryBuffersKeepTheLastCodeOfEachLevel) {
   run(CREAR, "B16{Enter}{Enter}C1299{Enter}X{Enter}NS");
   EXPECT_EQ(st().HMNI[2], "16");
