@@ -1,6 +1,7 @@
 #include "install/installer.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "catalog/fileset.h"
@@ -126,10 +127,24 @@ void demo_chart(const std::string& year) {
   master->index_on("HMCODIGO", resolve(dir + base + ".NTX"));
 }
 
+// The demo's printer: a machine without a print server still shows a
+// printed report, as a file beside the report files. People replace the
+// line with their queue (lp -d QUEUE -o raw {archivo}).
+void demo_printers() {
+  std::string path = resolve("\\VEKTORA\\SYS\\IMPRESORAS.TXT");
+  std::string out = resolve("\\VEKTORA\\VEKTXT\\IMPRESORA.PRN");
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << "# Impresoras: NOMBRE = programa y argumentos ({archivo} es el texto a imprimir).\n"
+    << "# Una cola de CUPS: LPT1. = lp -d COLA -o raw {archivo}\n"
+    << "LPT1. = cp {archivo} \"" << out << "\"\n";
+  if (!f) throw InstallError("cannot write " + path);
+}
+
 void demo_company(const Settings& s) {
   std::string year = strzero(s.today.year() % 100, 2);
   catalog::create_year_files(kDemoCompany, year, catalog::company_folder(kDemoCompany));
   demo_chart(year);
+  demo_printers();
 }
 
 }  // namespace

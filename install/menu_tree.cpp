@@ -176,7 +176,8 @@ std::vector<Window> windows() {
         act("FECHAS", "V96CON06", kQuery, "Movimiento de un día del periodo."),
         act("CHEQUES", "V96CON07", kQuery, "Movimiento de un número de cheque."),
         act("DOCUMENTOS CONTABLES", "V96CON08", kQuery, "Un rango de documentos de un tipo."),
-        act("MOVIMIENTO TOTAL", "V96CON09", kQuery, "Todo el movimiento del periodo.")}},
+        act("MOVIMIENTO TOTAL", "V96CON09", kQuery, "Todo el movimiento del periodo."),
+        act("LISTADO DEL MOVIMIENTO", "CONSIMPRE", kQuery, "Listado del movimiento del periodo a pantalla, archivo o impresora.")}},
 
       {"012", "CONSULTAS DEL AÑO", 8, 40, "004",
        {act("MOVIMIENTO DE UN TERCERO", "V96CON10", kQuery, "Las líneas del año de un tercero."),
