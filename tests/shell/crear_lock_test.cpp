@@ -90,6 +90,9 @@ const Dialog kDialogs[] = {
     {"cost centres", CREAR2, "HCTO", "HS0126.DBF", "A0{Enter}"},
 };
 
+// A refused append went unnoticed: the new code and name were then written
+// over whichever row happened to be current, and nothing was said. Now the file lock
+// is asked first; refused, the lock message shows and nothing is written.
 TEST_F(CrearLockTest, ALockHeldByAnotherOpenShowsTheLockMessageAndWritesNothing) {
   for (const Dialog& d : kDialogs) {
     SCOPED_TRACE(d.name);
@@ -190,8 +193,10 @@ class CrearRaceTest : public TablesTest {
   std::string path, ntx;
 };
 
-// Both processes append the same codes in the same order, asking again
-// after a refused lock: the check under the file lock lets one row through.
+// Two workstations could both pass the existence check and both append the
+// same code. The check is now made again under the table's file lock. Both
+// processes append the same codes in the same order, asking again after a
+// refused lock: every code ends with exactly one row.
 TEST_F(CrearRaceTest, TwoProcessesAppendingTheSameCodesMakeOneRowEach) {
   const std::vector<std::string> codes = auxiliaries(99);
   auto racer = [&](const char* who) {

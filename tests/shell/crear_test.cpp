@@ -192,6 +192,10 @@ TEST_F(CrearTest, CodesTheChartDoesNotAllowAreRefusedWithANotice) {
         "do (SI)  al  nivel", "SUBCUENTA.        ", "               VEK"}},
       {"a short code gets the input-error warning", "C11{Enter}", 16, 53,
        {"  ¡ A V I S O !   ", "Verifique error de", "digitación.       "}},
+      // A blank inside the code passed the length test and made a level row
+      // that no code rule reads ("1 05*"); only digits make a code.
+      {"a blank inside the code gets the input-error warning", "C1{Right}05{Enter}", 16, 53,
+       {"  ¡ A V I S O !   ", "Verifique error de"}},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,6 +367,9 @@ TEST_F(CrearTest, ThirdPartiesByNitCedulaOrInternalCode) {
       {"internal code keeps the NIT it stands for", internal.c_str(), "        25",
        {{"HTCLASES", "C"}, {"HTNOMBRE", "ACME SA"}, {"HTIDENTI", "79123456"}}},
       {"internal code 0 creates nothing", "C{Enter}S", nullptr, {}},
+      // The number fields take a sign; a negative number is no identification.
+      {"a negative NIT creates nothing", "I-800123{Enter}S", nullptr, {}},
+      {"a negative internal code creates nothing", "C-25{Enter}S", nullptr, {}},
   };
   for (const ThirdParty& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,6 +388,13 @@ TEST_F(CrearTest, ThirdPartiesByNitCedulaOrInternalCode) {
 
 TEST_F(CrearTest, ThirdPartyNoticesExistingCodesAndBlankNames) {
   db().select("HTER");
+  // The work area is cleared inside the frame: clearing to column 75 (as
+  // the accounts dialog does) would cut the frame at column 71 and leave
+  // cleared cells outside the area put back on leaving.
+  run_to_wait(CREAR1, "I12{Enter}");
+  EXPECT_EQ(at(12, 10, 10), std::string(10, ' ')) << screen();
+  for (int r = 11; r <= 20; ++r) EXPECT_EQ(at(r, 71, 1), L("▒")) << screen();
+
   run_to_wait(CREAR1, "N123{Enter}");
   const char* warn[] = {"    ¡ A V I S O !  ", "Posible error de en", "la digitación de la", "Cédula.            "};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(at(11 + i, 51, 19), L(warn[i])) << screen();
