@@ -103,7 +103,7 @@ TEST_F(CrearLockTest, ALockHeldByAnotherOpenShowsTheLockMessageAndWritesNothing)
     run_to_wait(d.routine, d.keys);
     EXPECT_EQ(at(12, 21, int(st().BLOQ.size())), st().BLOQ) << screen();
     EXPECT_EQ(at(3, 67, 11), "Pulse Enter");
-    // Acknowledged, the dialog is back at its menu, its screen whole.
+    // Acknowledged, the dialog is back at its menu and leaves on "S".
     run(d.routine, std::string(d.keys) + "{Enter}S");
     EXPECT_EQ(t(d.alias).count(), 0) << screen();
     other.reset();
