@@ -262,7 +262,7 @@ long Table::append_from(const std::string& path, const Predicate& cond) {
 
 void Table::export_sdf(const std::string& path, const Predicate& cond) {
   Impl& t = *impl_;
-  File out(resolve_for_create(path), true);
+  File out(resolve_for_create(with_default_ext(path, ".TXT")), true);
   std::string buf;
   uint64_t at = 0;
   t.each_visible(cond, [&] {

@@ -57,7 +57,8 @@ struct CopyOptions {
 
 class Table {
  public:
-  // Creates (replacing) a table and, with M fields, its memo file.
+  // Creates (replacing) a table and, with M fields, its memo file;
+  // TableError when the table is open anywhere.
   static void create(const std::string& path, const std::vector<FieldSpec>& fields);
   // nullptr when another open excludes this one (exclusive vs any).
   static std::unique_ptr<Table> open(const std::string& path, OpenMode mode = OpenMode::Exclusive);
@@ -66,7 +67,8 @@ class Table {
   const std::vector<FieldSpec>& structure() const;
   int field_index(std::string_view name) const;  // -1 when absent
 
-  // Indexes. The first attached index orders the table (order 1).
+  // Indexes (".NTX" when no extension). The first attached orders the
+  // table (order 1); a damaged or stale index is rebuilt when attached.
   void set_index(const std::vector<std::string>& ntx_paths);  // replaces the set
   void index_on(std::string_view key_expr, const std::string& ntx_path);  // build, sole order
   void reindex();
@@ -82,12 +84,12 @@ class Table {
   bool seek(std::string_view key);        // first key beginning with `key`
   bool seek_exact(std::string_view key);  // whole key equal after padding
   bool locate(const Predicate& cond);     // from the top, in order
-  bool found() const;
+  bool found() const;  // the answer of the last seek or locate
   bool eof() const;
   bool bof() const;
   uint32_t recno() const;     // reccount()+1 at the end
   uint32_t reccount() const;  // deleted included
-  void set_filter(Predicate p);
+  void set_filter(Predicate p);  // nullptr: none. It must not move this table.
 
   // Fields, by name (any case, may be built at run time). At the end every
   // read is blank/zero/empty and every write is ignored.
@@ -116,10 +118,12 @@ class Table {
 
   // Locks: granted or refused at once, never waiting.
   bool lock_file();
-  bool lock_record();  // the current record
+  bool lock_record();  // the current record, added to those held; re-read
   void unlock();       // every lock this table holds
 
-  // Loops over visible records meeting `cond`, from the top in order.
+  // Loops over visible records meeting `cond`, from the top in order; they
+  // and the copies below leave the table at its end. for_each chooses the
+  // records first, so `fn` may change keys.
   long for_each(const Predicate& cond, const std::function<void(Table&)>& fn);
   long count(const Predicate& cond = {});
   vek::Amount sum(std::string_view field, const Predicate& cond = {});
@@ -128,7 +132,7 @@ class Table {
   void copy_to(const std::string& path, const CopyOptions& opt = {});
   void copy_structure(const std::string& path, const std::vector<std::string>& fields = {});
   long append_from(const std::string& path, const Predicate& cond = {});
-  void export_sdf(const std::string& path, const Predicate& cond = {});
+  void export_sdf(const std::string& path, const Predicate& cond = {});  // default .TXT
 
   class Impl;
 
