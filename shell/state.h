@@ -136,6 +136,27 @@ struct State {
   std::string MCUENTA;  // name of the account being created
   int WOPA9 = 0;        // 1: the third party / cost-centre browse redraws its page
   std::string SEGUIR;   // the caller's go-on flag; a third party creation sets "N"
+
+  // ---- a journal line, as the capture screens gather it for the posting ----
+  std::string OC1, OC2, OC3, OC4;  // class letter, document type, number (5), detail (35)
+  std::string PFJ, OREF, PFJC;     // prefix, reference number and its prefix
+  std::string NCO;                 // voucher type "01".."99"
+  std::string DECR;                // side: "D" debit, anything else credit
+  Amount VALOR;                    // the line's amount, zero or positive
+  Date HEFEC;                      // a document's second date (DOC3 1)
+  std::string NISBAUXI;            // "S": the sub-account has auxiliaries
+  int REGTER = 0;                  // the third party's month counter plus 1
+  int FRAS = 0;                    // the voucher number
+  std::string NOMBRE;              // the third party's name, after a posting
+
+  // ---- voucher entry screens -------------------------------------------------
+  int FINCUA = 0;                  // last balance check: 0 balanced, 1 not
+  int DIA = 0;                     // day of the voucher date
+  std::string TERC1;               // third party right-aligned in 10
+  std::string CREADO, CREADO1, CREADOC;  // "N": a level, the third party, the centre missing
+  Amount MDD, MCC;                 // running debit and credit of the current voucher
+  Amount VALDC;                    // value of the last line, until counted
+  Amount RTEANT;                   // last accepted withholding base, proposed by the next check
 };
 
 State& st();
