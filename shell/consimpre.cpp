@@ -136,13 +136,14 @@ void CONSIMPRE() {
   // The listing writes its own file and prints it: the destination the
   // user chose last stays for the reports after it.
   ImparcGuard keep;
-  if (db().has_current()) {
+  // A query calls it with its movement view selected; from a menu row the
+  // menu table is the one selected, and the month's movement is listed.
+  if (db().has_current() && db().current().field_index("HOCODIGO") >= 0) {
     table::Table& t = db().current();
     if (list(t)) NODOSIMP(s.CFILE, "80", "SEL");
     t.go_top();
     return;
   }
-  // From a menu row no table is open: the current period's movement.
   if (!open_with_index("HMOV", s.HMOV)) {
     BLOQUEO();
     db().close_all();

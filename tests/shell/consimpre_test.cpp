@@ -101,6 +101,20 @@ std::string row(std::initializer_list<std::pair<size_t, std::string>> parts) {
 
 std::string digs(const char* v) { return transform(Amount::parse(v), "9999,999,999,999.99"); }
 
+// The menu loop keeps its own table selected while an item runs; the
+// listing once took that table for a query's view and failed on its fields.
+TEST_F(ConsimpreTest, FromTheMenuWithTheMenuTableSelectedListsTheMonth) {
+  movement(kLines);
+  const std::string menu = root + "/VEKTORA/SYS/VEKMENU.VEK";
+  fs::create_directories(root + "/VEKTORA/SYS");
+  Table::create(menu, {{"VEKMENU", 'C', 30}});
+  ASSERT_TRUE(db().use("MENU", menu, table::OpenMode::Shared));
+  mc.keys("{Enter}{wait:1}{Enter}");
+  run_routine("CONSIMPRE");
+  EXPECT_TRUE(has_row(row({{74, "TOTAL MOVIMIENTO"}, {95, digs("3500.50")}, {113, digs("3500.50")}})))
+      << to_utf8(listing());
+}
+
 TEST_F(ConsimpreTest, FromTheMenuListsTheMonthAndPrintsIt) {
   movement(kLines);
   ASSERT_TRUE(is_registered("CONSIMPRE"));
