@@ -1,0 +1,82 @@
+// Write groups: changes to several tables that reach the files together or
+// not at all, across processes and workstations, and across a crash or a
+// kill at any point.
+//
+//   WriteGroup g;                                  // one group at a time per table
+//   if (!g.lock({&hmov, &hter, &hvrf, &hmae}))     // the caller's fixed order
+//     return BLOQUEO();                            // refused: nothing taken, nothing written
+//   hmov.append_blank(); hmov.put(...); hmae.put(...); ...
+//   g.commit();                                    // all reach the files, locks released
+//   // leaving the scope without commit(): every change is forgotten, locks released
+//
+// How it holds (the rollback journal):
+//  - lock() takes each table's file lock, in the order given, answered at
+//    once; one refusal releases those taken. Under the file locks nobody
+//    else writes, and the engine keeps every change in memory.
+//  - commit() writes the before-image of every byte range it is about to
+//    change (records, headers, index pages, memo blocks, file lengths) to a
+//    journal file in the tables' folder ("VJ....JNL", one per group, named
+//    for this process), fsyncs it, stamps each table's header with the
+//    group's mark and id, writes the tables, fsyncs them, deletes the
+//    journal, clears the marks and releases the locks.
+//  - The journal's owner holds an open-file-description lock on it. A
+//    journal whose owner holds none is hot: its group died half way. The
+//    next open of a table in that folder, and the next movement or lock of
+//    a table still carrying a dead group's mark, rolls it back first (the
+//    before-images are written back, lengths cut, the change counters
+//    bumped so every process drops its caches), then deletes it.
+//  - A hot journal whose group had in fact committed (its tables already
+//    rewritten by a later group) is left alone: its tables' headers carry a
+//    later group's id.
+// Fsync policy: the journal before any table write, the tables before the
+// journal is deleted (the same points as SQLite's synchronous=FULL).
+//
+// Errors: I/O failures throw TableError. A failure while the tables are
+// being written rolls the group back from its journal; when even that
+// fails, the journal is left hot for the next open and the tables refuse
+// further use until they are reopened.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/table/table.h"
+
+namespace vek::table {
+
+class Journal;
+
+class WriteGroup {
+ public:
+  WriteGroup();
+  ~WriteGroup();  // not committed: rollback()
+  WriteGroup(const WriteGroup&) = delete;
+  WriteGroup& operator=(const WriteGroup&) = delete;
+
+  // File locks on every table, in this order, all or none. A table opened
+  // exclusively needs no lock but still joins the group. All tables must
+  // lie in one folder (the journal's). false: a lock was refused, nothing
+  // is held and the group is empty.
+  bool lock(const std::vector<Table*>& tables);
+  bool lock(std::initializer_list<Table*> tables) { return lock(std::vector<Table*>(tables)); }
+  bool active() const;
+
+  // Every change made to the group's tables since lock() reaches the files,
+  // all or nothing; then the locks are released.
+  void commit();
+  // Forgets every change made since lock() and releases the locks.
+  void rollback();
+
+ private:
+  std::unique_ptr<Journal> journal_;
+  std::vector<Table*> tables_;
+};
+
+// Rolls back every hot journal in the folder of `path` (a table or any
+// file in that folder). The engine calls it on open; tests and repair
+// routines may call it too. Returns the number of groups rolled back.
+int recover_folder(const std::string& path);
+
+}  // namespace vek::table
