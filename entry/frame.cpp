@@ -1,0 +1,336 @@
+// The capture frame: opening, the browse of the month's movement, the key
+// table, the balance check and the go-to-record prompt.
+#include "entry/frame.h"
+
+#include <string>
+#include <vector>
+
+#include "entry/screen_bits.h"
+#include "platform/console/console.h"
+#include "platform/table/table.h"
+#include "shell/areas.h"
+#include "shell/audcuadre.h"
+#include "shell/audit.h"
+#include "shell/helpers.h"
+#include "shell/paths.h"
+#include "shell/period.h"
+#include "shell/registry.h"
+#include "shell/small_screens.h"
+#include "shell/state.h"
+
+namespace vek::entry {
+namespace {
+
+constexpr int kTopRow = 4;
+constexpr int kBottomRow = 22;
+// Credits stand out from debits in the browse.
+constexpr const char* kCreditColour = "R/BG";
+
+struct Open {
+  const char* alias;
+  std::string data;
+  std::vector<std::string> indexes;
+};
+
+// The chart template of the company's chart type: data file and index base.
+std::pair<std::string, std::string> chart_template() {
+  const State& s = st();
+  if (s.PUCA == "2") return {s.HMPUCA2, s.HMPUCB};
+  if (s.PUCA == "3") return {s.HMPUCA3, s.HMPUCC};
+  if (s.PUCA == "4") return {s.HMPUCA4, s.HMPUCD};
+  return {s.HMPUCA1, s.HMPUCA};
+}
+
+std::vector<Open> screen_tables() {
+  const State& s = st();
+  auto dbf = [](const std::string& base) { return resolve(base + ".DBF"); };
+  auto ntx = [](const std::string& base) { return resolve(base + ".NTX"); };
+  auto [chart, chart_index] = chart_template();
+  return {
+      {"HMAE", dbf(s.HMAE), {ntx(s.HMAE)}},
+      {"HTER", dbf(s.HTER), {ntx(s.HTE1), ntx(s.HTE2)}},
+      {"HCTO", dbf(s.HCTO), {ntx(s.HCTO)}},
+      {"HMOV", dbf(s.HMOV), {ntx(s.HMOV)}},
+      {"HVRF", dbf(s.HVRF), {ntx(s.HVRF)}},
+      {"HCPD", dbf(s.HCPD), {ntx(s.HCPD)}},
+      {"HNUM", dbf(s.HNUM), {}},
+      {"HCOU", dbf(s.HCOU), {}},
+      {"HCHE", dbf(s.HCHE), {}},
+      {"HPUC", resolve(chart), {ntx(chart_index)}},
+  };
+}
+
+void say_key(int col, std::string_view name, std::string_view label) {
+  const State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOC);
+  c.say(24, col, std::string(name) + std::string(label));
+  c.set_colour(s.COLOB);
+  c.say(24, col, name);
+}
+
+void column_titles() {
+  const State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOB);
+  c.say(3, 1, " CUENTA ");
+  c.say(3, 10, "TERCERO   ");
+  c.say(3, 21, "DOCUMENTO  PF DETALLE ASIENTO     ");
+  c.say(3, 56, "CD");
+  c.say(3, 59, "  VALOR DEL ASIENTO ");
+}
+
+// One browse row for the current line of HMOV.
+void draw_line(int row, const table::Table& mov, bool current) {
+  const State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOR);
+  c.clear(row, 0, row, kCols - 1);
+  if (mov.eof()) return;
+  const std::string code = mov.c("HOCODIGO");
+  if (current && mov.deleted())
+    c.say(row, 1, " Borrar ");
+  else
+    c.say(row, 1, code.substr(0, code.size() > 6 && code[6] == '*' ? 6 : 8));
+  c.say(row, 10, code.substr(10, 10));
+  c.say(row, 21, mov.c("HOC2") + " " + mov.c("HOC3") + " " + mov.c("HOC31") + " " +
+                     mov.c("HOC4").substr(0, 19));
+  c.say(row, 56, mov.c("HOCOMPR").substr(0, 2));
+  const Amount debit = mov.n("HODEBIT");
+  if (debit.is_zero()) {
+    c.set_colour(kCreditColour);
+    c.say(row, 60, mov.n("HOCREDI"), s.DIGS);
+  } else {
+    c.say(row, 60, debit, s.DIGS);
+  }
+}
+
+table::Table& movement() { return *db().find("HMOV"); }
+
+// The markers of the browse's cursor row.
+void set_markers() {
+  State& s = st();
+  s.PCURNI = 7;
+  s.PCURC = {0, 0, 9, 20, 54, 55, 59, 79};
+}
+
+}  // namespace
+
+void read_month_totals() {
+  State& s = st();
+  table::Table* totals = db().find("HVRF");
+  if (!totals) return;
+  if (totals->seek_exact(s.VEKM)) {
+    s.DEBITOS = totals->n("HDEBITO");
+    s.CREDITO = totals->n("HCREDIT");
+  }
+}
+
+void draw_key_bar() {
+  const State& s = st();
+  con().set_colour(s.COLOC);
+  con().clear(24, 0, 24, 68);
+  say_key(0, "F2", "=Adiciona");
+  say_key(11, "F3", "=Modifica");
+  say_key(22, "F4", "=Utilitario");
+  say_key(35, "F5", "=Registro");
+  say_key(46, "F9", "=Auditar");
+  say_key(58, "F10", "=Salir");
+  con().set_colour(s.CASEO);
+}
+
+void place_on_type(const std::string& type) {
+  table::Table& mov = movement();
+  if (!mov.seek(type)) mov.go_top();
+  st().CURS1 = kTopRow;
+  st().WOPA1 = 1;
+}
+
+KeyTable default_keys(CaptureScreen& screen) {
+  KeyTable k;
+  k[key::F2] = [&screen] {
+    screen.add_vouchers();
+    return After::Redraw;
+  };
+  k[key::F3] = [] {
+    run_routine("MODIFICA");
+    return After::Redraw;
+  };
+  k[key::F4] = [] {
+    UTILITA();
+    return After::Redraw;
+  };
+  k[key::F5] = [] {
+    REGISTRO();
+    return After::Redraw;
+  };
+  k[key::F9] = [] {
+    AUDCUADRE();
+    return After::Redraw;
+  };
+  k[key::F10] = [] {
+    CUADRE();
+    if (st().FINCUA != 0) return After::Stay;
+    db().commit_all();
+    return After::Leave;
+  };
+  k[key::F12] = [] {
+    CALCULA();
+    return After::Stay;
+  };
+  return k;
+}
+
+namespace {
+
+// The steps before the browse; false: back to the menu.
+bool open_screen(CaptureScreen& screen) {
+  State& s = st();
+  Console& c = con();
+  PANTALLA();
+  c.set_colour(s.COLOS);
+  c.clear(0, 0, 0, kCols - 1);
+  say_centred(0, screen.title());
+  c.set_colour(s.CASEO);
+  SINO();
+  if (s.OPCION == "N") return false;
+  ENTRAR();
+  if (s.OPCION == "N" || s.MES == "13") return false;
+  if (!screen.before_open() || !MVTOMENU()) return false;
+  if (!screen.after_open()) return false;
+  screen.place_browse();
+  return true;
+}
+
+void browse(CaptureScreen& screen) {
+  State& s = st();
+  KeyTable keys = default_keys(screen);
+  screen.bind_keys(keys);
+  set_markers();
+  for (;;) {
+    db().select("HMOV");
+    PANMOSTRA();
+    PROCURSOR();
+    s.HKEY = con().wait_key();
+    auto command = keys.find(s.HKEY);
+    if (command == keys.end()) {
+      db().select("HMOV");
+      CATACASE();
+      continue;
+    }
+    const After after = command->second();
+    db().select("HMOV");
+    if (after == After::Leave) return;
+    if (after == After::Redraw) {
+      db().commit_all();
+      s.CURS1 = kTopRow;
+      s.WOPA1 = 1;
+    }
+  }
+}
+
+}  // namespace
+
+void run_capture(CaptureScreen& screen) {
+  State& s = st();
+  if (open_screen(screen)) {
+    browse(screen);
+    screen.leaving();
+    db().close_all();
+    s.ENSA = "S";
+    CONTROL();
+  }
+  db().close_all();
+}
+
+}  // namespace vek::entry
+
+namespace vek {
+
+bool MVTOMENU() {
+  State& s = st();
+  for (const entry::Open& t : entry::screen_tables()) {
+    if (!db().use(t.alias, t.data, table::OpenMode::Shared, t.indexes)) {
+      BLOQUEO();
+      db().close_all();
+      return false;
+    }
+  }
+  db().select("HTER");
+  db().current().set_order(1);
+  entry::read_month_totals();
+  db().select("HMOV");
+  entry::draw_key_bar();
+  entry::column_titles();
+  db().current().go_top();
+  s.CURS1 = 4;
+  s.CURS2 = 4;
+  s.WOPA1 = 1;
+  s.RTE = Amount();
+  s.RTEP = std::string(5, ' ');
+  s.RTEANT = Amount();
+  return true;
+}
+
+void PANMOSTRA() {
+  State& s = st();
+  if (s.WOPA1 != 1) return;
+  s.WOPA1 = 0;
+  table::Table& mov = entry::movement();
+  const uint32_t current = mov.recno();
+  for (int row = entry::kTopRow; row <= entry::kBottomRow; ++row) {
+    entry::draw_line(row, mov, row == entry::kTopRow);
+    if (!mov.eof()) mov.skip(1);
+  }
+  mov.go_to(current);
+  con().set_colour(s.CASEO);
+}
+
+void CUADRE() {
+  State& s = st();
+  Console& c = con();
+  const Amount difference = s.DEBITOS.round(2) - s.CREDITO.round(2);
+  if (difference.is_zero()) {
+    s.FINCUA = 0;
+    return;
+  }
+  ScreenArea under = c.save(12, 27, 20, 52);
+  entry::dialog_box(12, 27, 20, 52);
+  c.set_colour(s.COLOD);
+  entry::say_centred(14, L("¡ ATENCION !"));
+  entry::say_centred(16, "Movimiento descuadrado");
+  c.say(18, 31, "$");
+  c.say(18, 32, difference, s.DIGM);
+  MUSI();
+  c.restore(under);
+  c.set_colour(s.CASEO);
+  s.FINCUA = 1;
+}
+
+void REGISTRO() {
+  State& s = st();
+  Console& c = con();
+  table::Table& mov = entry::movement();
+  ScreenArea under = c.save(12, 30, 17, 49);
+  entry::dialog_box(12, 30, 17, 49);
+  c.set_colour(s.COLOD);
+  entry::say_centred(14, L("Registro Nº.9999"));
+  Amount number = Amount::of(mov.eof() ? 0 : mov.recno());
+  Fields f;
+  f.add(14, 43, number, "99999");
+  c.read(f);
+  const int64_t wanted = number.whole();
+  if (wanted != 0) {
+    const bool found =
+        mov.locate([wanted](const table::Table& t) { return t.recno() == static_cast<uint32_t>(wanted); });
+    if (!found) {
+      c.set_colour(s.COLOD);
+      entry::say_centred(16, L("¡No Existe!"));
+      MUSI();
+    }
+  }
+  c.restore(under);
+  c.set_colour(s.CASEO);
+}
+
+}  // namespace vek

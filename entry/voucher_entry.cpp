@@ -1,0 +1,374 @@
+// The entry of vouchers after F2, common to every capture screen: the
+// prefix, the voucher loop (number, registry check, date, header) and the
+// line loop (code, auxiliary, third party, centre, panel, value box,
+// confirmation, posting).
+#include "entry/voucher_entry.h"
+
+#include <string>
+
+#include "catalog/codes.h"
+#include "entry/account_panel.h"
+#include "entry/grabmvto.h"
+#include "entry/screen_bits.h"
+#include "entry/voucher_date.h"
+#include "platform/console/console.h"
+#include "platform/table/table.h"
+#include "shell/areas.h"
+#include "shell/helpers.h"
+#include "shell/registry.h"
+#include "shell/state.h"
+
+namespace vek::entry {
+namespace {
+
+// What ended the lines of a voucher.
+enum class VoucherEnd { Next, Finish };
+// What the code prompt answered.
+enum class Code { Account, NextVoucher, Finish, Again };
+
+size_t non_blank(const std::string& s) {
+  size_t n = 0;
+  for (char ch : s) n += ch != ' ';
+  return n;
+}
+
+const char* registry_field(Registry r) {
+  switch (r) {
+    case Registry::Invoices: return "HNFACTUR";
+    case Registry::Receipts: return "HNRECIBO";
+    case Registry::Disbursements: return "HNEGRESO";
+    case Registry::None: break;
+  }
+  return nullptr;
+}
+
+class Entry {
+ public:
+  explicit Entry(VoucherScreen& screen) : screen_(screen), kind_(screen.voucher) {}
+
+  void run() {
+    Console& c = con();
+    ScreenArea whole = c.save_all();
+    open_frame();
+    reset_line_variables();
+    ask_prefix();
+    screen_.after_prefix();
+    while (voucher() == VoucherEnd::Next) {
+    }
+    clear_account_panel();
+    c.restore(whole);
+    c.set_colour(st().CASEO);
+    db().commit_all();
+  }
+
+ private:
+  void open_frame() {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOD);
+    c.box(2, 0, 24, kCols - 1, L("░"));
+    c.set_colour(s.COLOA);
+    c.clear(3, 1, 23, kCols - 2);
+    c.set_colour(s.COLOD);
+    say_centred(24, "Adicionar");
+    c.set_colour(s.CASEO);
+  }
+
+  void reset_line_variables() {
+    State& s = st();
+    s.OC4 = std::string(35, ' ');
+    s.DECR = " ";
+    s.COSTOS = "  ";
+    s.TERC = "0";
+    s.CODI6 = std::string(6, ' ');
+    s.CODAUX = "  ";
+    s.CTOS = s.NISBAUXI = "N";
+    s.VALOR = s.VALDC = s.MDD = s.MCC = Amount();
+    s.RTE = Amount();
+    s.RTEP = std::string(5, ' ');
+    s.OREF = std::string(5, ' ');
+    s.PFJC = "  ";
+    s.CCCH = 0;
+    s.DOC3 = 0;
+    s.OC1 = kind_.class_letter;
+    s.OC2 = kind_.document_text;
+    s.NCO = kind_.type;
+  }
+
+  void number_box() {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOA);
+    c.clear(2, 1, 11, kCols - 2);
+    dialog_box(4, 14, 10, 65);
+    c.set_colour(s.COLOD);
+    c.say(8, 16, "Prefijo ");
+    c.say(8, 24, s.PFJ);
+  }
+
+  void ask_prefix() {
+    State& s = st();
+    number_box();
+    s.PFJ = padr(s.PFJ, 2);
+    Fields f;
+    f.add(8, 24, s.PFJ, "!!");
+    con().read(f);
+  }
+
+  // Number, registry, date and header of one voucher.
+  void open_voucher() {
+    State& s = st();
+    Console& c = con();
+    for (;;) {
+      number_box();
+      screen_.before_number();
+      s.OC1 = kind_.class_letter;
+      s.OC2 = kind_.document_text;
+      s.NCO = kind_.type;
+      c.set_colour(s.COLOD);
+      c.say(3, 1, "Comp.Diario #." + s.NCO + s.MES);
+      c.say(3, 55, "Cuadre ");
+      c.say(6, 16, kind_.number_prompt);
+      Amount number = Amount::of(last_number() + 1);
+      Fields f;
+      const double col = 16 + static_cast<double>(kind_.number_prompt.size()) - 5;
+      f.add(6, col, number, "99999").range(Amount(), Amount::of(99999));
+      c.read(f);
+      s.FRAS = static_cast<int>(number.whole());
+      s.OC3 = str_int(s.FRAS, 5);
+      if (!already_registered_refused()) break;
+    }
+    s.MDD = s.MCC = s.VALDC = Amount();
+    FECHAS();
+    s.OFECHA = Date::ymd(s.OFECHA.year(), s.OFECHA.month(), s.DIA);
+    screen_.after_date();
+    header();
+  }
+
+  int64_t last_number() {
+    table::Table* counters = db().find("HCOU");
+    if (!counters || kind_.counter.empty()) return 0;
+    counters->go_top();
+    return counters->n(kind_.counter).whole();
+  }
+
+  // A number already in the registry: true when the operator asks for
+  // another number.
+  bool already_registered_refused() {
+    State& s = st();
+    Console& c = con();
+    if (!registered(kind_.registry, s.OC3 + s.PFJ)) return false;
+    c.set_colour(s.COLOD);
+    c.say(6, 47, kind_.registry == Registry::Invoices ? "ya registrada" : "ya registrado");
+    c.say(9, 16, "Adicionar Mvto.");
+    return choose({{9, 32, "No"}, {9, 35, "Si"}}) == 1;
+  }
+
+  void header() {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOA);
+    c.clear(4, 14, 10, 65);
+    dialog_box(2, 23, 8, 51);
+    c.set_colour(s.COLOD);
+    c.say(3, 25, kind_.header_label + " " + trim(s.OC3));
+    c.say(4, 25, "Prefijo");
+    c.say(5, 25, "Fecha  ");
+    c.say(6, 25, L("Débito "));
+    c.say(7, 25, L("Crédito"));
+    c.say(4, 33, s.PFJ);
+    c.say(5, 33, s.OFECHA);
+  }
+
+  VoucherEnd voucher() {
+    open_voucher();
+    for (;;) {
+      count_last_line();
+      const Code code = line();
+      if (code != Code::Account) clear_account_panel();
+      switch (code) {
+        case Code::NextVoucher:
+          st().MDD = st().MCC = Amount();
+          return VoucherEnd::Next;
+        case Code::Finish:
+          CUADRE();
+          return VoucherEnd::Finish;
+        default:
+          break;
+      }
+    }
+  }
+
+  // The month's balance and the voucher's totals, with the value of the
+  // line posted last counted once.
+  void count_last_line() {
+    State& s = st();
+    Console& c = con();
+    read_month_totals();
+    if (!s.VALDC.is_zero()) {
+      if (s.DECR == "D")
+        s.MDD += s.VALDC;
+      else
+        s.MCC += s.VALDC;
+    }
+    s.VALDC = Amount();
+    c.set_colour(s.COLOD);
+    c.say(3, 62, s.DEBITOS - s.CREDITO, s.DIGM);
+    c.say(6, 33, s.MDD, s.DIGM);
+    c.say(7, 33, s.MCC, s.DIGM);
+    c.set_colour(s.CASEO);
+  }
+
+  // One line, from its code to its posting: Account when it was posted
+  // (or its posting refused), else what the code asked for.
+  Code line() {
+    for (;;) {
+      const Code code = ask_code();
+      if (code != Code::Account) {
+        if (code == Code::Again) continue;
+        return code;
+      }
+      if (!ask_account_rest()) continue;
+      MOSTRAR();
+      if (st().SEGUIR != "S") continue;
+      db().commit_all();
+      take_counter();
+      if (screen_.refuses_account()) {
+        clear_account_panel();
+        continue;
+      }
+      if (value_and_post()) return Code::Account;
+    }
+  }
+
+  Code ask_code() {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOA);
+    c.clear(23, 1, 23, kCols - 2);
+    c.say(23, 62, "Cambiar,Finalizar");
+    c.set_colour(s.COLOB);
+    c.say(23, 62, "C");
+    c.say(23, 70, "F");
+    c.set_colour(s.COLOA);
+    s.CODI6 = padr(s.CODI6, 6);
+    if (s.CCCH == 1)
+      s.CCCH = 0;
+    else if (s.MDD == s.MCC)
+      s.CODI6[0] = 'C';
+    c.say(23, 2, L("Código"));
+    Fields f;
+    f.add(23, 9, s.CODI6, "!!!!!!");
+    c.read(f);
+    if (s.CODI6[0] == 'C') return Code::NextVoucher;
+    if (s.CODI6[0] == 'F') return Code::Finish;
+    if (non_blank(s.CODI6) < 6) return Code::Again;
+    return Code::Account;
+  }
+
+  // Auxiliary, third party and centre; false: back to the code.
+  bool ask_account_rest() {
+    State& s = st();
+    Console& c = con();
+    CTASMOSTRAR();
+    s.CODAUX = padr(s.CODAUX, 2);
+    if (s.NISBAUXI == "S") {
+      Fields f;
+      f.add(23, 15, s.CODAUX, "!!");
+      c.read(f);
+      s.CODI = s.CODI6 + s.CODAUX + "*";
+    } else {
+      s.CODI = s.CODI6 + "*";
+    }
+    ask_third_party();
+    if (s.CTOS == "S") {
+      c.say(23, 37, "Costo");
+      s.COSTOS = padr(s.COSTOS, 2);
+      Fields f;
+      f.add(23, 43, s.COSTOS, "!!");
+      c.read(f);
+      if (non_blank(s.COSTOS) < 2) return false;
+    }
+    return true;
+  }
+
+  void ask_third_party() {
+    State& s = st();
+    Console& c = con();
+    c.say(23, 18, "Tercero");
+    Amount number = Amount::parse(s.TERC);
+    Fields f;
+    f.add(23, 26, number, "9999999999").range(Amount(), Amount::parse("9999999999"));
+    c.read(f);
+    s.TERC = std::to_string(number.whole());
+    if (number.is_zero()) {
+      screen_.third_party_lookup();
+      db().select("HMAE");
+    }
+    s.TERC1 = padl(trim(s.TERC), 10);
+    s.CODIGO = s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX + "*-" + s.TERC1 : s.CODI6 + "*-  " + s.TERC1;
+    c.set_colour(s.COLOA);
+    c.say(23, 26, s.TERC1);
+  }
+
+  // REGTER: the month counter of the third party the panel found, plus 1.
+  void take_counter() {
+    State& s = st();
+    table::Table& third = *db().find("HTER");
+    s.REGTER = third.seek_exact(s.TERC1)
+                   ? static_cast<int>(third.n(catalog::counter_column(s.MES)).whole()) + 1
+                   : 1;
+  }
+
+  // The value box, the confirmation and the posting; true when the line
+  // was posted or its posting refused, false when the operator said No.
+  bool value_and_post() {
+    State& s = st();
+    Console& c = con();
+    ScreenArea under_box = c.save(12, 15, 20, kCols - 1);
+    // Nothing of an earlier line reaches this one's stored fields.
+    s.RTE = Amount();
+    s.RTEP = std::string(5, ' ');
+    s.VALOR = (s.DEBITOS - s.CREDITO).abs();
+    s.DECR = " ";
+    screen_.value_box();
+    db().select("HMAE");
+    OPADICION();
+    c.set_colour(s.COLOA);
+    c.clear(19, 45, 19, 60);
+    clear_account_panel();
+    if (s.OPADI != "S") {
+      c.restore(under_box);
+      return false;
+    }
+    db().select("HMOV");
+    const PostOutcome posted = GRABMVTO();
+    if (posted)
+      s.VALDC = s.VALOR;
+    else
+      c.restore(under_box);
+    db().commit_all();
+    return true;
+  }
+
+  VoucherScreen& screen_;
+  VoucherKind& kind_;
+};
+
+}  // namespace
+
+bool registered(Registry registry, const std::string& number_and_prefix) {
+  const char* field = registry_field(registry);
+  table::Table* numbers = db().find("HNUM");
+  if (!field || !numbers) return false;
+  const std::string wanted = padr(number_and_prefix, 7);
+  return numbers->locate([&](const table::Table& t) { return t.c(field) == wanted; });
+}
+
+void VoucherScreen::add_vouchers() { Entry(*this).run(); }
+
+void VoucherScreen::third_party_lookup() {
+  if (auto lookup = find_routine("CONSTERC")) lookup();
+}
+
+}  // namespace vek::entry

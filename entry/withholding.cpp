@@ -1,0 +1,169 @@
+// The withholding checks: exact arithmetic, the accounts each screen checks,
+// and the box that asks base and rate.
+#include "entry/withholding.h"
+
+#include <initializer_list>
+
+#include "platform/console/console.h"
+#include "shell/helpers.h"
+#include "shell/state.h"
+
+namespace vek::entry {
+namespace {
+
+// Holds the quotient of a 2-decimal base times a 2-decimal rate by 1000
+// without rounding.
+constexpr int kExactScale = 8;
+
+const Amount kOne = Amount::of(1);
+const Amount kMaxRate = Amount::of(9999, 2);  // the widest rate the text holds
+
+// "2436" stands for the codes beginning 2436 but not 243627, which the
+// per-mille lists name on their own.
+bool matches(std::string_view code, std::string_view prefix) {
+  if (code.substr(0, prefix.size()) != prefix) return false;
+  return prefix != "2436" || code.substr(0, 6) != "243627";
+}
+
+bool any_of(std::string_view code, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view p : prefixes)
+    if (matches(code, p)) return true;
+  return false;
+}
+
+}  // namespace
+
+Amount withheld(const Amount& base, const Amount& rate, RateBase per) {
+  const Amount divisor = Amount::of(per == RateBase::Percent ? 100 : 1000);
+  return (base * rate).div(divisor, kExactScale);
+}
+
+Amount withholding_difference(const Amount& value, const Amount& base, const Amount& rate,
+                              RateBase per) {
+  return withheld(base, rate, per) - value;
+}
+
+bool within_tolerance(const Amount& difference) { return difference.abs() <= kOne; }
+
+std::optional<std::string> rate_text(const Amount& rate) {
+  if (rate.negative() || rate > kMaxRate || rate.round(2) != rate) return std::nullopt;
+  std::string text = rate.fixed(5, 2);  // " 5.50", "19.00"
+  for (char& ch : text)
+    if (ch == ' ') ch = '0';
+  return text;
+}
+
+Check check_for(CheckScreen screen, std::string_view code) {
+  struct Lists {
+    std::initializer_list<std::string_view> percent, per_mille;
+  };
+  auto pick = [&]() -> Lists {
+    switch (screen) {
+      case CheckScreen::Invoices:
+        return {{"2365", "2367", "2445", "2447", "2436"}, {}};
+      case CheckScreen::CashReceipts:
+      case CheckScreen::Various:
+        return {{"2365", "2367", "2436"}, {"2368", "243627"}};
+      case CheckScreen::BankDeposits:
+      case CheckScreen::BankNotes:
+        return {{"2436"}, {"243627"}};
+      case CheckScreen::Disbursements:
+      case CheckScreen::Payables:
+      case CheckScreen::Corrections:
+        return {{"2365", "2367", "2445", "2447", "2436"}, {"2368", "2448", "243627"}};
+      case CheckScreen::ReceiptDocument:
+      case CheckScreen::DisbursementDocument:
+        return {{"2365", "2367"}, {"2368"}};
+    }
+    return {};
+  };
+  const Lists lists = pick();
+  if (any_of(code, lists.percent)) return Check::Percent;
+  if (any_of(code, lists.per_mille)) return Check::PerMille;
+  return Check::None;
+}
+
+bool stores_withholding(std::string_view code) {
+  for (std::string_view p : {"2365", "2367", "2368", "2436", "2437", "2445", "2447", "2448"})
+    if (code.substr(0, 4) == p) return true;
+  return false;
+}
+
+}  // namespace vek::entry
+
+namespace vek {
+namespace {
+
+using entry::RateBase;
+
+void notice(std::string_view line1, std::string_view line2) {
+  Console& c = con();
+  c.say(18, 62, line1);
+  c.say(19, 62, line2);
+  MUSI();
+}
+
+// Asks until base and rate give VALOR within one unit and the rate has a
+// stored text; leaves them in RTE and RTEP.
+void check(RateBase per) {
+  State& s = st();
+  Console& c = con();
+  Amount base = s.RTEANT;
+  Amount rate;  // starts at 0 in every check
+  for (;;) {
+    s.FIL1 = 14, s.COL1 = 61, s.FIL2 = 20, s.COL2 = 79;
+    CUADRO();
+    c.set_colour(s.COLOD);
+    c.say(15, 62, L("Retención Base:"));
+    c.say(17, 62, "Porcentaje:");
+    Fields f;
+    f.add(16, 62, base, s.DIGM).range(Amount(), Amount::parse("999999999999.99"));
+    f.add(17, 73, rate, "999.99").range(Amount(), Amount::parse("999.99"));
+    c.read(f);
+    const Amount diff = entry::withholding_difference(s.VALOR, base, rate, per);
+    if (!entry::within_tolerance(diff)) {
+      notice("Error diferencia", "$ " + transform(diff.round(2), "999,999,999.99"));
+      continue;
+    }
+    std::optional<std::string> text = entry::rate_text(rate);
+    if (!text) {
+      // A rate of 100 or more has no five-character text; the reports
+      // would drop the line, so it is not taken.
+      notice("Tasa no admitida", L("máximo 99.99    "));
+      continue;
+    }
+    s.RTE = base;
+    s.RTEP = *text;
+    s.RTEANT = base;
+    c.set_colour(s.CASEO);
+    return;
+  }
+}
+
+}  // namespace
+
+void RETEFTE() { check(RateBase::Percent); }
+
+void RETEFTE1() { check(RateBase::PerMille); }
+
+void withholding_check(entry::CheckScreen screen) {
+  State& s = st();
+  s.RTE = Amount();
+  s.RTEP = std::string(5, ' ');
+  const entry::Check which = entry::check_for(screen, s.CODIGO);
+  if (which == entry::Check::None) return;
+  ScreenArea under = con().save(14, 61, 20, 79);
+  switch (which) {
+    case entry::Check::Percent:
+      RETEFTE();
+      break;
+    case entry::Check::PerMille:
+      RETEFTE1();
+      break;
+    case entry::Check::None:
+      break;
+  }
+  con().restore(under);
+}
+
+}  // namespace vek

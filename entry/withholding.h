@@ -1,0 +1,72 @@
+// Withholding on a journal line. A line on a withholding account (income
+// tax withheld 2365, VAT withheld 2367, municipal tax 2368 and the public
+// sector's 2436, 2445, 2447, 2448) carries the base on which the tax was
+// withheld and the rate, for the certificates and auxiliaries of the third
+// parties. The check asks both and accepts them only when base times rate
+// gives the line's value within one unit:
+//
+//   value 35,000.00, base 1,000,000.00, rate 3.5 %   -> accepted, "03.50"
+//   value 35,000.00, base 1,000,000.00, rate 3.4 %   -> difference -1,000.00
+//   value  6,900.00, base 1,000,000.00, rate 6.9 per mille (2368) -> accepted
+//
+// The rate is stored as five characters with two decimals ("05.50",
+// "19.00"); a rate of 100 or more does not fit and is refused, never stored
+// as asterisks.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text/text.h"
+
+namespace vek::entry {
+
+enum class RateBase { Percent, PerMille };
+
+// Base x rate / 100 (or / 1000), exact.
+Amount withheld(const Amount& base, const Amount& rate, RateBase per);
+// withheld(...) - value; the check accepts -1 <= difference <= 1.
+Amount withholding_difference(const Amount& value, const Amount& base, const Amount& rate,
+                              RateBase per);
+bool within_tolerance(const Amount& difference);
+// The five-character rate text, or nothing for a rate outside 0 .. 99.99
+// or with more than two decimals.
+std::optional<std::string> rate_text(const Amount& rate);
+
+// The screens whose lines are checked, each with its own accounts.
+enum class CheckScreen {
+  Invoices,              // type 01
+  CashReceipts,          // 02
+  BankDeposits,          // 03
+  Disbursements,         // 04
+  BankNotes,             // 05
+  Payables,              // 06
+  Various,               // 08 to 99
+  ReceiptDocument,       // the cash-receipt document
+  DisbursementDocument,  // the disbursement document
+  Corrections            // the correction of a line
+};
+enum class Check { None, Percent, PerMille };
+// Which check a line of `code` (an account code, any form) gets in `screen`.
+Check check_for(CheckScreen screen, std::string_view code);
+
+// Codes whose lines store base and rate in the movement.
+bool stores_withholding(std::string_view code);
+
+}  // namespace vek::entry
+
+namespace vek {
+
+// The checks, on the screen: ask the base and the rate until they give
+// VALOR within one unit; then RTE holds the base and RTEP the rate text.
+// The base proposed is the last one accepted on this screen (RTEANT); the
+// rate starts at 0.
+void RETEFTE();   // rate in percent
+void RETEFTE1();  // rate per mille
+
+// Runs the check that `screen` asks for the line of CODIGO, if any. Either
+// way the line's own RTE and RTEP hold only what this line's check set:
+// base 0 and a blank rate when there was none.
+void withholding_check(entry::CheckScreen screen);
+
+}  // namespace vek
