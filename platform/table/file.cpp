@@ -97,14 +97,19 @@ File::File(const std::string& path, bool create) : path_(path) {
 
 File::~File() { close(); }
 
-File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), hook_(o.hook_) {
+  o.fd_ = -1;
+  o.hook_ = nullptr;
+}
 
 File& File::operator=(File&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
+    hook_ = o.hook_;
     o.fd_ = -1;
+    o.hook_ = nullptr;
   }
   return *this;
 }
@@ -139,6 +144,7 @@ void File::read_exact(uint64_t off, void* buf, size_t n) const {
 }
 
 void File::write(uint64_t off, const void* buf, size_t n) const {
+  if (hook_ && hook_->intercept(*this, off, buf, n)) return;
   size_t done = 0;
   while (done < n) {
     ssize_t r = os().pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off + done);
@@ -155,11 +161,16 @@ uint64_t File::size() const {
 }
 
 void File::truncate(uint64_t len) const {
+  if (hook_) hook_->before_truncate(*this, len);
   if (os().ftruncate(fd_, len) != 0) fail("cannot truncate");
 }
 
 void File::sync() const {
   if (os().fsync(fd_) != 0) fail("fsync failed");
+}
+
+void File::sync_data() const {
+  if (os().fdatasync(fd_) != 0) fail("fdatasync failed");
 }
 
 namespace {
@@ -186,6 +197,14 @@ void File::wait_lock(int64_t start, int64_t len, bool write) const {
   while (os().fcntl_lock(fd_, F_OFD_SETLKW, &fl) != 0) {
     if (errno != EINTR) fail("lock failed");
   }
+}
+
+bool File::write_locked_by_other(int64_t start, int64_t len) const {
+  // Asking for a write lock reports a conflicting lock of either kind; a
+  // write lock, when one is held, is the only lock on the range.
+  struct flock fl = range(F_WRLCK, start, len);
+  if (os().fcntl_lock(fd_, F_OFD_GETLK, &fl) != 0) fail("lock test failed");
+  return fl.l_type == F_WRLCK;
 }
 
 void File::unlock(int64_t start, int64_t len) const {
@@ -347,6 +366,17 @@ void Pager::flush() {
   }
   if (dirty_blocks_.front() == 0) write_block(0);
   dirty_blocks_.clear();
+}
+
+void Pager::poke(uint64_t off, const void* src, size_t n) {
+  const char* in_p = static_cast<const char*>(src);
+  while (n) {
+    uint64_t blk = off / block_;
+    size_t in = off % block_, take = std::min(n, block_ - in);
+    auto it = blocks_.find(blk);
+    if (it != blocks_.end()) std::memcpy(it->second.data.get() + in, in_p, take);
+    in_p += take, off += take, n -= take;
+  }
 }
 
 void Pager::drop() {

@@ -21,6 +21,16 @@ std::string resolve_for_create(const std::string& path);
 std::string with_default_ext(const std::string& path, const char* ext);  // ext ".DBF"
 std::string replace_ext(const std::string& path, const char* ext);
 
+// Sees every write and truncation of the files it is set on, before they
+// happen (the write group's journal). `intercept` returning true keeps the
+// write from reaching the file: the hook has taken it over.
+class WriteHook {
+ public:
+  virtual ~WriteHook() = default;
+  virtual bool intercept(const class File& f, uint64_t off, const void* buf, size_t n) = 0;
+  virtual void before_truncate(const class File& f, uint64_t len) = 0;
+};
+
 class File {
  public:
   File() = default;
@@ -39,6 +49,12 @@ class File {
   uint64_t size() const;
   void truncate(uint64_t len) const;
   void sync() const;
+  void sync_data() const;  // fdatasync: the contents and the length
+
+  // The journal of a write group watches this file (nullptr: nobody).
+  void set_hook(WriteHook* hook) const { hook_ = hook; }
+  WriteHook* hook() const { return hook_; }
+  int fd() const { return fd_; }
 
   // Open-file-description locks: held per open, not per process, so two
   // opens of one file in one process exclude each other like two
@@ -46,6 +62,9 @@ class File {
   // a directory scan, a library call) does not silently drop our locks,
   // as it would with POSIX process locks (F_SETLK).
   bool try_lock(int64_t start, int64_t len, bool write) const;  // never waits
+  // Whether another open holds a write lock on the range (our own locks
+  // do not count).
+  bool write_locked_by_other(int64_t start, int64_t len) const;
   void wait_lock(int64_t start, int64_t len, bool write) const; // short latches only
   void unlock(int64_t start, int64_t len) const;
 
@@ -54,6 +73,7 @@ class File {
  private:
   int fd_ = -1;
   std::string path_;
+  mutable WriteHook* hook_ = nullptr;
 };
 
 // A cache of fixed-size blocks of one file. Blocks read beyond the end are
@@ -78,6 +98,9 @@ class Pager {
   size_t dirty_bytes() const { return dirty_blocks_.size() * block_; }
   size_t cached_bytes() const { return blocks_.size() * block_; }
   void flush();  // block 0 (the header) last
+  // Changes bytes of a cached block without making it dirty: for bytes
+  // already written to the file by other means.
+  void poke(uint64_t off, const void* src, size_t n);
   void drop();   // forget every block; unflushed writes are lost
   void trim();   // evict clean blocks while over budget
 

@@ -18,6 +18,11 @@ inline constexpr size_t kOffUpdated = 1;        // YY MM DD of the last write
 inline constexpr size_t kOffRecCount = 4;       // uint32 little-endian
 inline constexpr size_t kOffHeaderLen = 8;      // uint16
 inline constexpr size_t kOffRecordLen = 10;     // uint16
+// A reserved byte (12-13 are reserved in every dBASE version): 1 while a
+// write group (journal.h) is writing this table, 0 otherwise. A process
+// that finds it set while nobody holds the file lock knows the group died
+// half way and rolls its journal back before it reads on.
+inline constexpr size_t kOffGroupMark = 12;
 // Inside the bytes dBASE reserves for multi-user use (16-27), which other
 // readers ignore: a counter bumped by every write, so another process knows
 // at its next movement that its cached pages are stale.
@@ -84,5 +89,13 @@ inline constexpr int64_t kLockOpen = kLockBase;        // shared: read, exclusiv
 inline constexpr int64_t kLockFile = kLockBase + 1;    // file lock: write; record locks: read
 inline constexpr int64_t kLockUpdate = kLockBase + 2;  // short internal latch (see table.cpp)
 inline constexpr int64_t kLockRecord = kLockBase + 16; // + record number: record lock
+
+// ---- write-group journal ("VJ" + 16 hex digits + ".JNL" in the tables' folder)
+// Its owner holds a write lock on byte 0 for the group's life; whoever rolls
+// back a dead owner's journal holds byte 1 (taken before byte 0), so that
+// others can tell a recovery in progress from a live group and wait for it.
+inline constexpr int64_t kJournalOwner = 0;
+inline constexpr int64_t kJournalRecovering = 1;
+inline constexpr char kJournalMagic[8] = {'V', 'E', 'K', 'J', 'R', 'N', 'L', '1'};
 
 }  // namespace vek::table::fmt

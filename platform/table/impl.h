@@ -15,6 +15,10 @@
 //  4. Every index holds one entry per record, deleted ones included
 //     (except a just-appended record in write-back mode, whose entries are
 //     added when it is flushed: `pending_insert`).
+//  5. In a write group (`group` set) the table is under our file lock (or
+//     exclusive) and every change stays in memory until the group commits;
+//     unlock() and commit() keep them there, and the header the group
+//     writes carries the group's mark and the change counter `group_base`+1.
 #pragma once
 #include <functional>
 #include <memory>
@@ -28,6 +32,8 @@
 #include "platform/table/table.h"
 
 namespace vek::table {
+
+class Journal;
 
 class Table::Impl {
  public:
@@ -48,6 +54,8 @@ class Table::Impl {
   bool others_may_write() const { return mode == OpenMode::Shared && !file_locked; }
   void refresh();
   void write_back();       // every cached change to the files
+  void discard_changes();  // forget every cached change; re-read the header
+  void settle_dead_group();  // a mark with no writer: roll back, clear it
   void maybe_checkpoint(); // write back when the caches grow large
 
   // ---- records ----
@@ -105,6 +113,10 @@ class Table::Impl {
   bool file_locked = false;
   std::vector<uint32_t> rec_locks;
   bool broken = false;  // a change failed half way: refuse everything
+  Journal* group = nullptr;  // the write group this table belongs to
+  uint32_t group_base = 0;         // change counter when the group took it
+  bool mark_seen = false;          // the last header read carried a group mark
+  bool lock_pending = false;       // lock_file() holds the file byte, not yet the state
   int latch_depth = 0;
   bool latch_write = false;
   std::string kbuf, kbuf2;

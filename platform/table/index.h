@@ -37,6 +37,7 @@ class Index {
 
   Index(const std::string& path, const Layout& layout);  // IndexDamaged when broken
   const std::string& path() const { return file_.path(); }
+  const File& file() const { return file_; }
   const KeyExpr& expr() const { return *expr_; }
   size_t key_len() const { return key_len_; }
   uint32_t entries() const { return entries_; }

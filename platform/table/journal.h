@@ -70,6 +70,8 @@ class WriteGroup {
   void rollback();
 
  private:
+  void fail_applied();
+  void release();
   std::unique_ptr<Journal> journal_;
   std::vector<Table*> tables_;
 };

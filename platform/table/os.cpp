@@ -13,6 +13,7 @@ int Os::close(int fd) { return ::close(fd); }
 ssize_t Os::pread(int fd, void* buf, size_t n, off_t off) { return ::pread(fd, buf, n, off); }
 ssize_t Os::pwrite(int fd, const void* buf, size_t n, off_t off) { return ::pwrite(fd, buf, n, off); }
 int Os::fsync(int fd) { return ::fsync(fd); }
+int Os::fdatasync(int fd) { return ::fdatasync(fd); }
 int Os::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int Os::fcntl_lock(int fd, int cmd, struct flock* fl) { return ::fcntl(fd, cmd, fl); }
 int Os::ftruncate(int fd, off_t len) { return ::ftruncate(fd, len); }

@@ -20,6 +20,7 @@ class Os {
   virtual ssize_t pread(int fd, void* buf, size_t n, off_t off);
   virtual ssize_t pwrite(int fd, const void* buf, size_t n, off_t off);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
   virtual int fstat(int fd, struct stat* st);
   virtual int fcntl_lock(int fd, int cmd, struct flock* fl);  // F_OFD_SETLK(W)
   virtual int ftruncate(int fd, off_t len);

@@ -61,8 +61,15 @@ void Table::Impl::attach(const std::string& ipath) {
   indexes.push_back(rebuilt(ipath, expr));
 }
 
+namespace {
+void outside_groups(const Table::Impl& t, const char* what) {
+  if (t.group) throw TableError(t.path, std::string(what) + " inside a write group");
+}
+}  // namespace
+
 void Table::set_index(const std::vector<std::string>& paths) {
   Impl& t = *impl_;
+  outside_groups(t, "changing the indexes");
   t.move_prepare();
   t.write_back();
   std::vector<std::string> found;
@@ -85,6 +92,7 @@ void Table::set_index(const std::vector<std::string>& paths) {
 void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
   Impl& t = *impl_;
   std::string ipath = resolve_for_create(with_default_ext(ntx_path, ".NTX"));
+  outside_groups(t, "indexing");
   KeyExpr check(key_expr, t.layout, ipath);  // a bad key fails before any file changes
   t.move_prepare();
   t.write_back();
@@ -101,6 +109,7 @@ void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
 
 void Table::reindex() {
   Impl& t = *impl_;
+  outside_groups(t, "re-indexing");
   t.move_prepare();
   t.write_back();
   {
@@ -304,6 +313,7 @@ void shrink_to(Table::Impl& t, uint32_t n) {
 void Table::pack() {
   Impl& t = *impl_;
   require_exclusive(t, "pack");
+  outside_groups(t, "pack");
   t.move_prepare();
   std::string record(t.layout.record_len(), ' ');
   uint32_t kept = 0;
@@ -320,6 +330,7 @@ void Table::pack() {
 void Table::zap() {
   Impl& t = *impl_;
   require_exclusive(t, "zap");
+  outside_groups(t, "zap");
   t.move_prepare();
   shrink_to(t, 0);
   if (t.memo) t.memo->zap();

@@ -14,6 +14,7 @@
 
 #include "platform/table/format.h"
 #include "platform/table/impl.h"
+#include "platform/table/journal.h"
 
 namespace vek::table {
 
@@ -49,6 +50,9 @@ std::unique_ptr<Table> Table::open(const std::string& path_in, OpenMode mode) {
   std::string want = with_default_ext(path_in, ".DBF");
   std::string path = resolve(want);
   if (path.empty()) throw TableError(want, "table not found");
+  // A write group that died half way in this folder is rolled back before
+  // anything of it is read.
+  recover_folder(path);
   File f(path, false);
   if (!f.try_lock(fmt::kLockOpen, 1, mode == OpenMode::Exclusive)) return nullptr;
   auto impl = std::make_unique<Impl>(path, mode, std::move(f));
@@ -106,15 +110,23 @@ Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
   if (t.broken)
     throw TableError(t.path, "an earlier write to this table failed; close it and open it again");
   if (t.latch_depth == 0 && t.others_may_write()) {
-    t.dbf.wait_lock(fmt::kLockUpdate, 1, write);
+    // A group's mark with nobody holding the file lock: the group died half
+    // way. Its journal is rolled back outside the latch (the recovery takes
+    // the latch itself), then we look again.
+    for (int round = 0;; ++round) {
+      t.dbf.wait_lock(fmt::kLockUpdate, 1, write);
+      try {
+        t.refresh();
+        if (!t.mark_seen || round == 2 || t.dbf.write_locked_by_other(fmt::kLockFile, 1)) break;
+      } catch (...) {
+        t.dbf.unlock(fmt::kLockUpdate, 1);
+        throw;
+      }
+      t.dbf.unlock(fmt::kLockUpdate, 1);
+      t.settle_dead_group();
+    }
     latched_ = true;
     t.latch_write = write;
-    try {
-      t.refresh();
-    } catch (...) {
-      t.dbf.unlock(fmt::kLockUpdate, 1);
-      throw;
-    }
   } else if (t.latch_depth > 0 && write && !t.latch_write && t.others_may_write()) {
     throw TableError(t.path, "internal: write inside a read latch");
   }
@@ -143,6 +155,7 @@ void Table::Impl::refresh() {
   char h[fmt::kHeaderSize];
   dbf.read_exact(0, h, sizeof h);
   uint32_t c = get_u32(h + fmt::kOffRecCount), k = get_u32(h + fmt::kOffChangeCounter);
+  mark_seen = h[fmt::kOffGroupMark] != 0;
   if (c == count && k == counter) return;
   bool ours = pager->dirty();
   for (auto& ix : indexes) ours = ours || ix->dirty();
@@ -166,7 +179,11 @@ void Table::Impl::write_back() {
   try {
     char* h = pager->get_dirty(0);
     put_u32(h + fmt::kOffRecCount, count);
-    put_u32(h + fmt::kOffChangeCounter, ++counter);
+    // A group's tables reach the files once, at its commit, with one new
+    // counter value that its journal knows (journal.h).
+    counter = group ? group_base + 1 : counter + 1;
+    put_u32(h + fmt::kOffChangeCounter, counter);
+    h[fmt::kOffGroupMark] = group ? 1 : 0;
     stamp_today(h);
     // Order: indexes marked as changing, records, index pages, marks
     // cleared. A process killed anywhere in between leaves a mark, and the
@@ -185,7 +202,7 @@ void Table::Impl::write_back() {
 }
 
 void Table::Impl::maybe_checkpoint() {
-  if (others_may_write()) return;  // already published
+  if (others_may_write() || group) return;  // already published; a group's wait for its commit
   if (mode == OpenMode::Exclusive && pager->dirty_bytes() > kDbfDirtyLimit) {
     // Nobody else reads the file: records may reach it before their index
     // entries, which keeps appends from filling memory.
@@ -199,6 +216,45 @@ void Table::Impl::maybe_checkpoint() {
     flush_record();
     write_back();
   }
+}
+
+void Table::Impl::discard_changes() {
+  dirty = false;
+  pending_insert = false;
+  pager->drop();
+  char h[fmt::kHeaderSize];
+  dbf.read_exact(0, h, sizeof h);
+  count = get_u32(h + fmt::kOffRecCount);
+  counter = get_u32(h + fmt::kOffChangeCounter);
+  for (auto& ix : indexes) ix->reload(layout);
+  cursor_version = ~uint64_t(0);
+  if (!at_eof && recno <= count) {
+    load(recno);
+  } else {
+    phantom();
+  }
+}
+
+void Table::Impl::settle_dead_group() {
+  recover_folder(path);
+  // What is left is a mark whose group finished (its journal is gone) but
+  // died before clearing it. It is cleared under the file lock, so that a
+  // group starting now cannot have set it.
+  bool held = file_locked || lock_pending || !rec_locks.empty();
+  if (!held && !dbf.try_lock(fmt::kLockFile, 1, true)) return;  // a live writer: its mark
+  try {
+    char m = 0;
+    dbf.read_exact(fmt::kOffGroupMark, &m, 1);
+    if (m != 0) {
+      m = 0;
+      dbf.write(fmt::kOffGroupMark, &m, 1);
+      pager->poke(fmt::kOffGroupMark, &m, 1);
+    }
+  } catch (...) {
+    if (!held) dbf.unlock(fmt::kLockFile, 1);
+    throw;
+  }
+  if (!held) dbf.unlock(fmt::kLockFile, 1);
 }
 
 // ---- records ----------------------------------------------------------------
@@ -332,6 +388,7 @@ bool Table::deleted() const { return impl_->rec[0] == fmt::kDeleted; }
 void Table::commit(bool fsync) {
   Impl& t = *impl_;
   t.flush_record();
+  if (t.group) return;  // the group writes everything at its commit
   t.write_back();
   if (fsync) {
     t.dbf.sync();
@@ -441,9 +498,15 @@ bool Table::lock_file() {
   if (!t.dbf.try_lock(fmt::kLockFile, 1, true)) return false;
   for (uint32_t r : t.rec_locks) t.dbf.unlock(fmt::kLockRecord + r, 1);
   t.rec_locks.clear();
-  {
+  t.lock_pending = true;
+  try {
     Impl::Scope s(t, false);  // one last look at what others wrote
+  } catch (...) {
+    t.lock_pending = false;
+    t.dbf.unlock(fmt::kLockFile, 1);
+    throw;
   }
+  t.lock_pending = false;
   t.file_locked = true;
   if (!t.at_eof && t.recno <= t.count) t.load(t.recno);
   return true;
@@ -465,7 +528,7 @@ bool Table::lock_record() {
 void Table::unlock() {
   Impl& t = *impl_;
   t.flush_record();
-  if (t.mode == OpenMode::Exclusive) return;
+  if (t.mode == OpenMode::Exclusive || t.group) return;  // a group releases at its end
   if (t.file_locked) t.write_back();
   for (uint32_t r : t.rec_locks) t.dbf.unlock(fmt::kLockRecord + r, 1);
   if (t.file_locked || !t.rec_locks.empty()) t.dbf.unlock(fmt::kLockFile, 1);

@@ -137,6 +137,7 @@ class Table {
   class Impl;
 
  private:
+  friend class WriteGroup;
   explicit Table(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
