@@ -337,6 +337,8 @@ class Entry {
     c.set_colour(s.COLOA);
     c.clear(19, 45, 19, 60);
     clear_account_panel();
+    // The value box may have set VALDC; only a posted line is counted.
+    s.VALDC = Amount();
     if (s.OPADI != "S") {
       c.restore(under_box);
       return false;

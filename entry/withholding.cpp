@@ -2,7 +2,9 @@
 // and the box that asks base and rate.
 #include "entry/withholding.h"
 
-#include <initializer_list>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "shell/helpers.h"
@@ -11,12 +13,22 @@
 namespace vek::entry {
 namespace {
 
-// Holds the quotient of a 2-decimal base times a 2-decimal rate by 1000
-// without rounding.
-constexpr int kExactScale = 8;
-
-const Amount kOne = Amount::of(1);
 const Amount kMaxRate = Amount::of(9999, 2);  // the widest rate the text holds
+
+using Wide = __int128;
+
+// (base x rate - value x divisor) at four decimals, and the divisor: the
+// difference is that over the divisor. Products of two-decimal amounts fit
+// 128 bits whatever their size.
+struct Exact {
+  Wide numerator;
+  Wide divisor;
+};
+Exact exact_difference(const Amount& value, const Amount& base, const Amount& rate, RateBase per) {
+  const Wide divisor = per == RateBase::Percent ? 100 : 1000;
+  const Wide product = Wide(base.round(2).units()) * rate.round(2).units();
+  return {product - Wide(value.round(2).units()) * 100 * divisor, divisor};
+}
 
 // "2436" stands for the codes beginning 2436 but not 243627, which the
 // per-mille lists name on their own.
@@ -25,7 +37,7 @@ bool matches(std::string_view code, std::string_view prefix) {
   return prefix != "2436" || code.substr(0, 6) != "243627";
 }
 
-bool any_of(std::string_view code, std::initializer_list<std::string_view> prefixes) {
+bool any_of(std::string_view code, const std::vector<std::string_view>& prefixes) {
   for (std::string_view p : prefixes)
     if (matches(code, p)) return true;
   return false;
@@ -33,17 +45,22 @@ bool any_of(std::string_view code, std::initializer_list<std::string_view> prefi
 
 }  // namespace
 
-Amount withheld(const Amount& base, const Amount& rate, RateBase per) {
-  const Amount divisor = Amount::of(per == RateBase::Percent ? 100 : 1000);
-  return (base * rate).div(divisor, kExactScale);
+bool withholding_accepted(const Amount& value, const Amount& base, const Amount& rate, RateBase per) {
+  const Exact d = exact_difference(value, base, rate, per);
+  const Wide limit = d.divisor * 10000;  // one unit at four decimals, times the divisor
+  return d.numerator >= -limit && d.numerator <= limit;
 }
 
 Amount withholding_difference(const Amount& value, const Amount& base, const Amount& rate,
                               RateBase per) {
-  return withheld(base, rate, per) - value;
+  const Exact d = exact_difference(value, base, rate, per);
+  const Wide step = d.divisor * 100;  // to cents
+  const Wide magnitude = d.numerator < 0 ? -d.numerator : d.numerator;
+  Wide cents = (magnitude + step / 2) / step;
+  const Wide most = std::numeric_limits<int64_t>::max();
+  if (cents > most) cents = most;
+  return Amount::of(static_cast<int64_t>(d.numerator < 0 ? -cents : cents), 2);
 }
-
-bool within_tolerance(const Amount& difference) { return difference.abs() <= kOne; }
 
 std::optional<std::string> rate_text(const Amount& rate) {
   if (rate.negative() || rate > kMaxRate || rate.round(2) != rate) return std::nullopt;
@@ -55,7 +72,7 @@ std::optional<std::string> rate_text(const Amount& rate) {
 
 Check check_for(CheckScreen screen, std::string_view code) {
   struct Lists {
-    std::initializer_list<std::string_view> percent, per_mille;
+    std::vector<std::string_view> percent, per_mille;
   };
   auto pick = [&]() -> Lists {
     switch (screen) {
@@ -120,9 +137,9 @@ void check(RateBase per) {
     f.add(16, 62, base, s.DIGM).range(Amount(), Amount::parse("999999999999.99"));
     f.add(17, 73, rate, "999.99").range(Amount(), Amount::parse("999.99"));
     c.read(f);
-    const Amount diff = entry::withholding_difference(s.VALOR, base, rate, per);
-    if (!entry::within_tolerance(diff)) {
-      notice("Error diferencia", "$ " + transform(diff.round(2), "999,999,999.99"));
+    if (!entry::withholding_accepted(s.VALOR, base, rate, per)) {
+      const Amount diff = entry::withholding_difference(s.VALOR, base, rate, per);
+      notice("Error diferencia", "$ " + transform(diff, "999,999,999.99"));
       continue;
     }
     std::optional<std::string> text = entry::rate_text(rate);

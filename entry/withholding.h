@@ -23,12 +23,13 @@ namespace vek::entry {
 
 enum class RateBase { Percent, PerMille };
 
-// Base x rate / 100 (or / 1000), exact.
-Amount withheld(const Amount& base, const Amount& rate, RateBase per);
-// withheld(...) - value; the check accepts -1 <= difference <= 1.
+// Amounts at two decimals (as the prompts give them). The check accepts
+// base x rate / 100 (or / 1000) - value between -1 and +1, bounds included,
+// compared exactly (a difference of 1.000001 is refused).
+bool withholding_accepted(const Amount& value, const Amount& base, const Amount& rate, RateBase per);
+// That difference rounded to the cent, for the notice.
 Amount withholding_difference(const Amount& value, const Amount& base, const Amount& rate,
                               RateBase per);
-bool within_tolerance(const Amount& difference);
 // The five-character rate text, or nothing for a rate outside 0 .. 99.99
 // or with more than two decimals.
 std::optional<std::string> rate_text(const Amount& rate);
