@@ -34,6 +34,10 @@
 #include "platform/table/journal.h"
 #include "platform/text/text.h"
 
+namespace vek {
+class ScreenArea;  // platform/console/console.h
+}
+
 namespace vek::entry {
 
 enum class PostStatus {
@@ -52,6 +56,10 @@ struct PostOutcome {
 struct PostingOptions {
   bool echo = true;     // the line echoed on the capture screen (rows 12-22)
   bool message = true;  // a refusal shown to the operator (BLOQUEO or the reason)
+  // What the value box covered (rows 12-20 from column 15), saved by the
+  // caller before drawing it: restored before the echo, so that the lines
+  // echoed before come back and scroll up with the new one.
+  const ScreenArea* value_box = nullptr;
 };
 
 // Posts the line held in the program-wide variables (CODIGO, OC1 .. OC4,
