@@ -108,7 +108,7 @@ void seek_prefix(std::string& prefix, int key) {
   prefix += static_cast<char>(key);
   const uint32_t before = t.recno();
   c.set_colour(s.COLOD);
-  c.clear(21, 1, 22, kCols - 2);
+  c.clear(21, 1, 21, kCols - 2);
   if (t.seek(prefix)) {
     c.say(21, 24, std::string(1, static_cast<char>(key)));
     c.say(22, 24, prefix);

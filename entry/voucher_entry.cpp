@@ -344,7 +344,9 @@ class Entry {
       return false;
     }
     db().select("HMOV");
-    const PostOutcome posted = GRABMVTO();
+    PostingOptions options;
+    options.value_box = &under_box;
+    const PostOutcome posted = GRABMVTO(options);
     if (posted)
       s.VALDC = s.VALOR;
     else

@@ -1,0 +1,144 @@
+// The utilities of the capture browse (delete, recall, recount) and the
+// go-to-record prompt: each key changes the movement and its totals
+// together or not at all, and a lock held elsewhere changes nothing.
+#include <gtest/gtest.h>
+
+#include "capture_fixture.h"
+
+namespace vek::test {
+namespace {
+
+bool shows(const MemoryConsole& mc, const std::string& text) {
+  for (int r = 0; r < kRows; ++r)
+    if (mc.row_text(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+class UtilitiesTest : public CaptureTest {
+ protected:
+  // Voucher 1 AB: 500.00 debit to cash (record 1), 500.00 credit to sales
+  // (record 2) and a line of 0 on cash (record 3), all for 800123456.
+  void SetUp() override {
+    CaptureTest::SetUp();
+    TestScreen screen;
+    run(screen, "S{F2}AB{Enter}{Enter}15{Enter}" +
+                    keys({"110505", "800123456", "", "CAJA", "500", "D", ""}) +
+                    keys({"413502", "", "", "VENTA", "", "C", ""}) +
+                    keys({"110505", "", "", "CERO", "0", "D", ""}) + "F{Enter}{F10}");
+  }
+
+
+ public:
+  // The month's figures that the utilities must keep in step.
+  struct Figures {
+    std::string debits, credits, cash, counter;
+    bool operator==(const Figures&) const = default;
+  };
+  Figures figures() {
+    auto v = totals();
+    auto m = master();
+    auto t = third_parties();
+    return {value(*v, "03", "HDEBITO"), value(*v, "03", "HCREDIT"),
+            value(*m, "110505*-   800123456", "HMDEBI03"), value(*t, " 800123456", "HTNUM03")};
+  }
+
+ protected:
+  bool deleted(uint32_t recno) {
+    auto mov = movement();
+    mov->go_to(recno);
+    return mov->deleted();
+  }
+};
+
+std::ostream& operator<<(std::ostream& os, const UtilitiesTest::Figures& f) {
+  return os << f.debits << "/" << f.credits << " cash " << f.cash << " counter " << f.counter;
+}
+
+TEST_F(UtilitiesTest, DeleteMarksOnlyALineOfZeroAndLowersTheCounter) {
+  const Figures start{"500.00", "500.00", "500.00", "3"};
+  ASSERT_EQ(figures(), start);
+  TestScreen screen;
+  // A line with a value is not marked.
+  run_to_wait(screen, "S{F4}{F6}");
+  EXPECT_TRUE(shows(mc, "No se puede marcar el registro para borrar.")) << mc.dump();
+  EXPECT_TRUE(shows(mc, "Tiene un valor Débito de             500.00")) << mc.dump();
+  reset_db();
+  EXPECT_FALSE(deleted(1));
+  EXPECT_EQ(figures(), start);
+  // The line of zero is marked; only its third party's counter moves.
+  run(screen, "S{Down}{Down}{F4}{F6}{F10}");
+  EXPECT_TRUE(deleted(3));
+  EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "2"}));
+}
+
+TEST_F(UtilitiesTest, RecallBringsBackALineMarkedElsewhereAndRaisesTheCounter) {
+  run(*std::make_unique<TestScreen>(), "S{Down}{Down}{F4}{F6}{F10}");
+  ASSERT_TRUE(deleted(3));
+  // The screen stands on the marked line, as when another workstation
+  // marked it under the cursor.
+  ASSERT_TRUE(MVTOMENU());
+  db().find("HMOV")->go_to(3);
+  mc.keys("{F7}");
+  UTILITA();
+  EXPECT_FALSE(deleted(3));
+  EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "3"}));
+  // On a line that is not marked F7 changes nothing.
+  db().find("HMOV")->go_to(1);
+  mc.keys("{F7}");
+  UTILITA();
+  EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "3"}));
+  EXPECT_EQ(mc.keys_pending(), 0u);
+}
+
+TEST_F(UtilitiesTest, RecountRebuildsDamagedControlTotalsFromTheMovement) {
+  {
+    auto v = totals();
+    change(*v, "03", {{"HDEBITO", "999"}, {"HCREDIT", "1"}});
+  }
+  TestScreen screen;
+  // F10 would refuse to leave with the damaged totals; after F8 it leaves.
+  run(screen, "S{F4}{F8}{F10}");
+  EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "3"}));
+  EXPECT_EQ(st().DEBITOS, Amount::parse("500"));
+  EXPECT_EQ(st().CREDITO, Amount::parse("500"));
+}
+
+TEST_F(UtilitiesTest, AUtilityMeetingALockHeldElsewhereChangesNothing) {
+  {
+    auto v = totals();
+    change(*v, "03", {{"HDEBITO", "999"}, {"HCREDIT", "1"}});
+  }
+  const Figures damaged{"999.00", "1.00", "500.00", "3"};
+  TestScreen screen;
+  {
+    auto other = totals();  // another workstation holds the control totals
+    ASSERT_TRUE(other->lock_file());
+    run_to_wait(screen, "S{F4}{F8}");
+    EXPECT_TRUE(shows(mc, "Fichero Bloqueado")) << mc.dump();
+    EXPECT_EQ(st().DEBITOS, Amount::parse("999"));
+    reset_db();
+  }
+  EXPECT_EQ(figures(), damaged);
+  {
+    auto other = third_parties();
+    ASSERT_TRUE(other->lock_file());
+    run_to_wait(screen, "S{Down}{Down}{F4}{F6}");
+    EXPECT_TRUE(shows(mc, "Fichero Bloqueado")) << mc.dump();
+    reset_db();
+  }
+  EXPECT_FALSE(deleted(3));
+  EXPECT_EQ(figures(), damaged);
+}
+
+TEST_F(UtilitiesTest, GoToRecordFindsVisibleLinesOnly) {
+  TestScreen screen;
+  run_to_wait(screen, "S{F5}2{Enter}");
+  EXPECT_EQ(mc.text_at(4, 1, 6), "413502") << mc.dump();
+  reset_db();
+  run(screen, "S{Down}{Down}{F4}{F6}{F10}");
+  run_to_wait(screen, "S{F5}3{Enter}");
+  EXPECT_TRUE(shows(mc, "¡No Existe!")) << mc.dump();
+}
+
+}  // namespace
+}  // namespace vek::test
