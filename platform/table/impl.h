@@ -52,7 +52,7 @@ class Table::Impl {
     bool latched_ = false, write_ = false, published_ = false;
   };
   bool others_may_write() const { return mode == OpenMode::Shared && !file_locked; }
-  void refresh();
+  void refresh(bool honour_mark = false);
   void write_back();       // every cached change to the files
   void discard_changes();  // forget every cached change; re-read the header
   void settle_dead_group();  // a mark with no writer: roll back, clear it

@@ -99,11 +99,12 @@ std::string journal_name(uint64_t id) {
   return b;
 }
 
-bool is_journal_name(const char* n) {
+// "VJ" + 16 hex digits + ext.
+bool is_journal_name(const char* n, const char* ext) {
   if (std::strlen(n) != 22 || (n[0] != 'V' && n[0] != 'v') || (n[1] != 'J' && n[1] != 'j')) return false;
   for (int i = 2; i < 18; ++i)
     if (!std::isxdigit(static_cast<unsigned char>(n[i]))) return false;
-  return ::strcasecmp(n + 18, ".JNL") == 0;
+  return ::strcasecmp(n + 18, ext) == 0;
 }
 
 void sync_folder(const std::string& folder) {
@@ -287,17 +288,19 @@ class Journal final : public WriteHook {
     mode_ = Mode::Immediate;
   }
 
-  // The group is committed: the journal goes, then the marks.
-  void finish() {
-    remove_file();
+  // After the commit point the marks go. One that cannot be cleared is
+  // cleared by the next process that meets it (no journal behind it).
+  void clear_marks() {
+    unhook();
     for (size_t t = 0; t < tables_.size(); ++t) {
       if (!marked_[t]) continue;
       char zero = 0;
-      tables_[t]->dbf.set_hook(nullptr);
-      tables_[t]->dbf.write(fmt::kOffGroupMark, &zero, 1);
+      try {
+        tables_[t]->dbf.write(fmt::kOffGroupMark, &zero, 1);
+      } catch (const TableError&) {
+      }
       tables_[t]->pager->poke(fmt::kOffGroupMark, &zero, 1);
     }
-    unhook();
   }
 
   // Writes every before-image back and cuts the files to their lengths at
@@ -442,14 +445,15 @@ class Journal final : public WriteHook {
     files_[data].file->write(fmt::kOffGroupMark, &one, 1);
   }
 
+  // Written under a name that no scan reads; it takes its journal name
+  // once its header and first images are durable.
   void create_file() {
     std::string path = folder_ + journal_name(id_);
-    int fd = os().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) throw TableError(path, "cannot create the journal");
+    jpath_ = path.substr(0, path.size() - 4) + ".TMP";
+    int fd = os().open(jpath_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) throw TableError(jpath_, "cannot create the journal");
     os().close(fd);
-    jf_ = File(path, false);
-    // A scan of the folder may hold the new file for a moment; it leaves a
-    // journal it cannot read alone.
+    jf_ = File(jpath_, false);
     jf_.wait_lock(fmt::kJournalOwner, 1, true);
     std::string head(kHeaderLen, '\0');
     std::memcpy(head.data(), fmt::kJournalMagic, 8);
@@ -477,22 +481,29 @@ class Journal final : public WriteHook {
     jf_.write(jsize_, pending_.data(), pending_.size());
     jsize_ += pending_.size();
     pending_.clear();
-    if (!sync) return;
+    if (!sync && !named_) return;
     jf_.sync_data();
-    if (!folder_synced_) {
+    if (!named_) {
+      std::string name = folder_ + journal_name(id_);
+      if (os().rename(jpath_.c_str(), name.c_str()) != 0) throw TableError(name, "cannot name the journal");
+      jpath_ = name;
+      named_ = true;
       sync_folder(folder_);
-      folder_synced_ = true;
     }
   }
 
+ public:
+  // The commit point: zeroed first, so that whoever opened it before its
+  // name goes finds nothing to roll back.
   void remove_file() {
     if (!jf_.is_open()) return;
-    // Zeroed first: whoever opened it before the name goes finds nothing.
     char zero[kHeaderLen] = {};
     jf_.write(0, zero, sizeof zero);
-    os().unlink(jf_.path().c_str());
+    os().unlink(jpath_.c_str());  // a zeroed journal left behind is litter, removed by the next scan
     jf_.close();
   }
+
+ private:
 
   std::string folder_;
   uint64_t id_;
@@ -505,8 +516,9 @@ class Journal final : public WriteHook {
   Mode mode_ = Mode::Immediate;
   std::string pending_;
   File jf_;
+  std::string jpath_;
   uint64_t jsize_ = 0;
-  bool folder_synced_ = false;
+  bool named_ = false;
 };
 
 // ---- WriteGroup -------------------------------------------------------------------
@@ -579,12 +591,13 @@ void WriteGroup::commit() {
     }
     try {
       j.apply();
+      j.remove_file();
     } catch (...) {
       fail_applied();
       throw;
     }
   }
-  j.finish();
+  j.clear_marks();
   release();
 }
 
@@ -648,10 +661,17 @@ struct Claimed {
   Parsed journal;
 };
 
-bool abandoned(const File& f) {
-  struct stat st;
-  if (os().fstat(f.fd(), &st) != 0) return false;
-  return ::time(nullptr) - st.st_mtime > kLitterSeconds;
+// A journal that never got its name: its group died before writing any
+// table. Removed when its owner is gone and it is old enough that no owner
+// can be between creating and locking it.
+void remove_litter(const std::string& path) {
+  try {
+    File f(path, false);
+    struct stat st;
+    if (os().fstat(f.fd(), &st) != 0 || ::time(nullptr) - st.st_mtime <= kLitterSeconds) return;
+    if (f.try_lock(fmt::kJournalOwner, 1, true)) os().unlink(path.c_str());
+  } catch (const TableError&) {
+  }
 }
 
 std::optional<Claimed> claim(const std::string& path) {
@@ -673,10 +693,8 @@ std::optional<Claimed> claim(const std::string& path) {
     f->read_exact(0, bytes.data(), bytes.size());
     std::optional<Parsed> p = parse(bytes);
     if (!p) {
-      // Never valid: its group wrote nothing. An old one is litter.
-      struct stat a, b;
-      if (abandoned(*f) && os().fstat(f->fd(), &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino)
-        os().unlink(path.c_str());
+      // Zeroed by a group that committed: litter.
+      os().unlink(path.c_str());
       return std::nullopt;
     }
     return Claimed{path, std::move(*f), std::move(*p)};
@@ -779,8 +797,10 @@ int recover_folder(const std::string& any_path) {
   std::string folder = folder_of(any_path);
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (is_journal_name(e->d_name)) names.push_back(e->d_name);
+    while (dirent* e = ::readdir(d)) {
+      if (is_journal_name(e->d_name, ".JNL")) names.push_back(e->d_name);
+      if (is_journal_name(e->d_name, ".TMP")) remove_litter(folder + e->d_name);
+    }
     ::closedir(d);
   }
   if (names.empty()) return 0;

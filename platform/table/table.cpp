@@ -116,8 +116,12 @@ Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
     for (int round = 0;; ++round) {
       t.dbf.wait_lock(fmt::kLockUpdate, 1, write);
       try {
-        t.refresh();
-        if (!t.mark_seen || round == 2 || t.dbf.write_locked_by_other(fmt::kLockFile, 1)) break;
+        t.refresh(true);
+        if (!t.mark_seen) break;
+        if (round == 2 || t.dbf.write_locked_by_other(fmt::kLockFile, 1)) {
+          t.refresh(false);  // a live group: its tables are whole between latches
+          break;
+        }
       } catch (...) {
         t.dbf.unlock(fmt::kLockUpdate, 1);
         throw;
@@ -151,12 +155,13 @@ Table::Impl::Scope::~Scope() {
   }
 }
 
-void Table::Impl::refresh() {
+void Table::Impl::refresh(bool honour_mark) {
   char h[fmt::kHeaderSize];
   dbf.read_exact(0, h, sizeof h);
   uint32_t c = get_u32(h + fmt::kOffRecCount), k = get_u32(h + fmt::kOffChangeCounter);
   mark_seen = h[fmt::kOffGroupMark] != 0;
   if (c == count && k == counter) return;
+  if (mark_seen && honour_mark) return;  // perhaps half written: settled first
   bool ours = pager->dirty();
   for (auto& ix : indexes) ours = ours || ix->dirty();
   if (ours) throw TableError(path, "changed by another program while this one held unwritten changes");
