@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "entry/frame.h"
+#include "entry/recompute.h"
 #include "entry/voucher_entry.h"
 #include "entry/withholding.h"
 #include "platform/table/table.h"
@@ -145,6 +146,29 @@ class CaptureTest : public vek::testing::StartedProgram {
     return "<no field " + field + ">";
   }
 
+  // Whether the month's stored totals agree with its movement, as another
+  // workstation reads them; the differences otherwise.
+  ::testing::AssertionResult books_agree() {
+    const State& s = st();
+    table::Workspace ws;
+    const auto use = [&](const char* alias, const std::string& base, std::vector<std::string> ntx) {
+      std::vector<std::string> paths;
+      for (const std::string& n : ntx) paths.push_back(tree.path(n + ".NTX"));
+      if (!ws.use(alias, tree.path(base + ".DBF"), table::OpenMode::Shared, paths))
+        throw std::runtime_error(base + " is held open");
+    };
+    use("HMOV", s.HMOV, {s.HMOV});
+    use("HMAE", s.HMAE, {s.HMAE});
+    use("HCTO", s.HCTO, {s.HCTO});
+    use("HTER", s.HTER, {s.HTE1, s.HTE2});
+    use("HVRF", s.HVRF, {s.HVRF});
+    const std::vector<entry::Difference> diffs = entry::check_month(ws, s.MES);
+    if (diffs.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (const entry::Difference& d : diffs) failure << entry::describe(d) << "\n";
+    return failure;
+  }
+
   // Runs the screen with the keys; a wait for a key the script lacks fails
   // the test with the screen.
   void run(entry::CaptureScreen& screen, std::string_view keys) {
@@ -158,6 +182,12 @@ class CaptureTest : public vek::testing::StartedProgram {
     }
     EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
   }
+  bool shows(const std::string& text) const {
+    for (int r = 0; r < kRows; ++r)
+      if (mc.row_text(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // Runs until the screen waits for one more key, to look at it there.
   void run_to_wait(entry::CaptureScreen& screen, std::string_view keys) {
     mc.keys(keys);

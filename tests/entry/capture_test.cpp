@@ -64,6 +64,7 @@ TEST_F(CaptureTest, ABalancedVoucherReachesTheMovementAndEveryTotal) {
       {"11100501*- 800123456", "965000.00"}};
   for (const auto& [code, amount] : credits) EXPECT_EQ(value(*m, code, "HMCRED03"), amount) << code;
   EXPECT_EQ(value(*m, "513525*-   800123456", "HMCUENTA"), "PROVEEDOR SA");
+  EXPECT_TRUE(books_agree());
 
   auto c = centres();
   for (const char* code : {"01*", "015*", "0151*", "015135*", "01513525*", "01513525*-   800123456"})
@@ -91,12 +92,6 @@ TEST_F(CaptureTest, ABalancedVoucherReachesTheMovementAndEveryTotal) {
 namespace vek::test {
 namespace {
 
-bool shows(const MemoryConsole& mc, const std::string& text) {
-  for (int r = 0; r < kRows; ++r)
-    if (mc.row_text(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
 const CaptureTest::Line kCashDebit500{"110505", "800123456", "", "CAJA", "500", "D", ""};
 
 TEST_F(CaptureTest, AnUnbalancedMonthKeepsTheOperatorInTheScreenUntilItBalances) {
@@ -104,12 +99,12 @@ TEST_F(CaptureTest, AnUnbalancedMonthKeepsTheOperatorInTheScreenUntilItBalances)
   // "F" with the month unbalanced: the notice with the difference, and the
   // F2 mode ends all the same.
   run_to_wait(screen, kOpen + keys(kCashDebit500) + "F{Enter}");
-  EXPECT_TRUE(shows(mc, "Movimiento descuadrado")) << mc.dump();
-  EXPECT_TRUE(shows(mc, "$            500.00")) << mc.dump();
+  EXPECT_TRUE(shows("Movimiento descuadrado")) << mc.dump();
+  EXPECT_TRUE(shows("$            500.00")) << mc.dump();
   reset_db();
   // F10 refuses to leave.
   run_to_wait(screen, "S{F10}");
-  EXPECT_TRUE(shows(mc, "Movimiento descuadrado")) << mc.dump();
+  EXPECT_TRUE(shows("Movimiento descuadrado")) << mc.dump();
   reset_db();
   mc.clear_tones();
   // After the notice the browse goes on; a balancing line lets F10 leave.
@@ -119,6 +114,7 @@ TEST_F(CaptureTest, AnUnbalancedMonthKeepsTheOperatorInTheScreenUntilItBalances)
   auto v = totals();
   EXPECT_EQ(value(*v, "03", "HDEBITO"), "500.00");
   EXPECT_EQ(value(*v, "03", "HCREDIT"), "500.00");
+  EXPECT_TRUE(books_agree());
 }
 
 TEST_F(CaptureTest, AClosedMonthOrTheClosingPeriodIsRefusedBeforeAnyTableOpens) {
@@ -135,7 +131,7 @@ TEST_F(CaptureTest, AClosedMonthOrTheClosingPeriodIsRefusedBeforeAnyTableOpens) 
   }
   TestScreen screen;
   run_to_wait(screen, "S");
-  EXPECT_TRUE(shows(mc, "no tiene autorización")) << mc.dump();
+  EXPECT_TRUE(shows("no tiene autorización")) << mc.dump();
   reset_db();
   run(screen, "S{Enter}");
   EXPECT_EQ(db().find("HMOV"), nullptr);
@@ -169,6 +165,7 @@ TEST_F(CaptureTest, AMissingAuxiliaryAndThirdPartyAreCreatedFromTheLine) {
   auto t = third_parties();
   EXPECT_EQ(value(*t, " 900555111", "HTNOMBRE"), "CLIENTE NUEVO");
   EXPECT_EQ(value(*t, " 900555111", "HTNUM03"), "2");
+  EXPECT_TRUE(books_agree());
 }
 
 TEST_F(CaptureTest, TheAccountPanelSaysWhatIsMissing) {
@@ -187,7 +184,7 @@ TEST_F(CaptureTest, TheAccountPanelSaysWhatIsMissing) {
     SCOPED_TRACE(c.name);
     TestScreen screen;
     run_to_wait(screen, kOpen + c.keys);
-    EXPECT_TRUE(shows(mc, c.shown)) << mc.dump();
+    EXPECT_TRUE(shows(c.shown)) << mc.dump();
     reset_db();
   }
 }
@@ -210,6 +207,7 @@ TEST_F(CaptureTest, NothingOfALineOrVoucherReachesTheNext) {
   ASSERT_TRUE(mov->locate([](const table::Table& t) { return t.c("HOCODIGO").substr(0, 6) == "236801"; }));
   EXPECT_TRUE(mov->n("HORTE").is_zero());
   EXPECT_EQ(mov->c("HORTEP"), "     ");
+  EXPECT_TRUE(books_agree());
   // The voucher's totals counted the two posted lines once each.
   run_to_wait(screen, kOpen + keys({"236540", "800123456", "", "RETENCION", "35000", "C", "1000000{Enter}3.5{Enter}"}));
   EXPECT_EQ(trim(mc.text_at(6, 33, 18)), "0.00") << mc.dump();
@@ -220,7 +218,7 @@ TEST_F(CaptureTest, ARegisteredInvoiceNumberIsShownAndMayTakeMoreLines) {
   TestScreen screen(entry::CheckScreen::Invoices, entry::Registry::Invoices);
   run(screen, kOpen + keys(kCashDebit500) + keys({"413502", "", "", "VENTA", "", "C", ""}) + "F{Enter}{F10}");
   run_to_wait(screen, "S{F2}{Enter}1{Enter}");
-  EXPECT_TRUE(shows(mc, "ya registrada")) << mc.dump();
+  EXPECT_TRUE(shows("ya registrada")) << mc.dump();
   reset_db();
   run(screen, "S{F2}{Enter}1{Enter}S15{Enter}" + keys(kCashDebit500) +
                   keys({"413502", "", "", "VENTA", "", "C", ""}) + "F{Enter}{F10}");
@@ -228,6 +226,7 @@ TEST_F(CaptureTest, ARegisteredInvoiceNumberIsShownAndMayTakeMoreLines) {
   EXPECT_EQ(mov->count([](const table::Table& t) { return t.c("HOC3") == "    1"; }), 4);
   auto n = open("HN0126");
   EXPECT_EQ(n->count(), 1) << "one registry row for invoice 1 AB";
+  EXPECT_TRUE(books_agree());
 }
 
 TEST_F(CaptureTest, TheAccountLookupFollowsTheTypedDigits) {

@@ -8,12 +8,6 @@
 namespace vek::test {
 namespace {
 
-bool shows(const MemoryConsole& mc, const std::string& text) {
-  for (int r = 0; r < kRows; ++r)
-    if (mc.row_text(r).find(text) != std::string::npos) return true;
-  return false;
-}
-
 class UtilitiesTest : public CaptureTest {
  protected:
   // Voucher 1 AB: 500.00 debit to cash (record 1), 500.00 credit to sales
@@ -57,11 +51,12 @@ std::ostream& operator<<(std::ostream& os, const UtilitiesTest::Figures& f) {
 TEST_F(UtilitiesTest, DeleteMarksOnlyALineOfZeroAndLowersTheCounter) {
   const Figures start{"500.00", "500.00", "500.00", "3"};
   ASSERT_EQ(figures(), start);
+  ASSERT_TRUE(books_agree());
   TestScreen screen;
   // A line with a value is not marked.
   run_to_wait(screen, "S{F4}{F6}");
-  EXPECT_TRUE(shows(mc, "No se puede marcar el registro para borrar.")) << mc.dump();
-  EXPECT_TRUE(shows(mc, "Tiene un valor Débito de             500.00")) << mc.dump();
+  EXPECT_TRUE(shows("No se puede marcar el registro para borrar.")) << mc.dump();
+  EXPECT_TRUE(shows("Tiene un valor Débito de             500.00")) << mc.dump();
   reset_db();
   EXPECT_FALSE(deleted(1));
   EXPECT_EQ(figures(), start);
@@ -69,6 +64,7 @@ TEST_F(UtilitiesTest, DeleteMarksOnlyALineOfZeroAndLowersTheCounter) {
   run(screen, "S{Down}{Down}{F4}{F6}{F10}");
   EXPECT_TRUE(deleted(3));
   EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "2"}));
+  EXPECT_TRUE(books_agree());
 }
 
 TEST_F(UtilitiesTest, RecallBringsBackALineMarkedElsewhereAndRaisesTheCounter) {
@@ -82,6 +78,7 @@ TEST_F(UtilitiesTest, RecallBringsBackALineMarkedElsewhereAndRaisesTheCounter) {
   UTILITA();
   EXPECT_FALSE(deleted(3));
   EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "3"}));
+  EXPECT_TRUE(books_agree());
   // On a line that is not marked F7 changes nothing.
   db().find("HMOV")->go_to(1);
   mc.keys("{F7}");
@@ -95,12 +92,14 @@ TEST_F(UtilitiesTest, RecountRebuildsDamagedControlTotalsFromTheMovement) {
     auto v = totals();
     change(*v, "03", {{"HDEBITO", "999"}, {"HCREDIT", "1"}});
   }
+  ASSERT_FALSE(books_agree());
   TestScreen screen;
   // F10 would refuse to leave with the damaged totals; after F8 it leaves.
   run(screen, "S{F4}{F8}{F10}");
   EXPECT_EQ(figures(), (Figures{"500.00", "500.00", "500.00", "3"}));
   EXPECT_EQ(st().DEBITOS, Amount::parse("500"));
   EXPECT_EQ(st().CREDITO, Amount::parse("500"));
+  EXPECT_TRUE(books_agree());
 }
 
 TEST_F(UtilitiesTest, AUtilityMeetingALockHeldElsewhereChangesNothing) {
@@ -114,7 +113,7 @@ TEST_F(UtilitiesTest, AUtilityMeetingALockHeldElsewhereChangesNothing) {
     auto other = totals();  // another workstation holds the control totals
     ASSERT_TRUE(other->lock_file());
     run_to_wait(screen, "S{F4}{F8}");
-    EXPECT_TRUE(shows(mc, "Fichero Bloqueado")) << mc.dump();
+    EXPECT_TRUE(shows("Fichero Bloqueado")) << mc.dump();
     EXPECT_EQ(st().DEBITOS, Amount::parse("999"));
     reset_db();
   }
@@ -123,7 +122,7 @@ TEST_F(UtilitiesTest, AUtilityMeetingALockHeldElsewhereChangesNothing) {
     auto other = third_parties();
     ASSERT_TRUE(other->lock_file());
     run_to_wait(screen, "S{Down}{Down}{F4}{F6}");
-    EXPECT_TRUE(shows(mc, "Fichero Bloqueado")) << mc.dump();
+    EXPECT_TRUE(shows("Fichero Bloqueado")) << mc.dump();
     reset_db();
   }
   EXPECT_FALSE(deleted(3));
@@ -137,7 +136,7 @@ TEST_F(UtilitiesTest, GoToRecordFindsVisibleLinesOnly) {
   reset_db();
   run(screen, "S{Down}{Down}{F4}{F6}{F10}");
   run_to_wait(screen, "S{F5}3{Enter}");
-  EXPECT_TRUE(shows(mc, "¡No Existe!")) << mc.dump();
+  EXPECT_TRUE(shows("¡No Existe!")) << mc.dump();
 }
 
 }  // namespace
