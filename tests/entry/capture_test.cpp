@@ -248,3 +248,27 @@ TEST_F(CaptureTest, TheAccountLookupFollowsTheTypedDigits) {
 
 }  // namespace
 }  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+TEST_F(CaptureTest, ALineWhosePostingMeetsALockIsNeitherWrittenNorCounted) {
+  auto holder = master();  // another workstation holds the accounts master
+  ASSERT_TRUE(holder->lock_file());
+  // F11, unused by the prompts, lets it go while the code is asked.
+  mc.set_key(key::F11, [&] { holder->unlock(); });
+  TestScreen screen;
+  run_to_wait(screen, kOpen + keys({"110505", "800123456", "", "REHUSADA", "500", "D", ""}) +
+                          "{Enter}{F11}" + keys({"110505", "", "", "CAJA", "300", "D", ""}));
+  mc.set_key(key::F11, {});
+  EXPECT_EQ(trim(mc.text_at(6, 33, 18)), "300.00") << mc.dump();
+  reset_db();
+  auto mov = movement();
+  EXPECT_EQ(mov->count(), 1);
+  mov->go_top();
+  EXPECT_EQ(rtrim(mov->c("HOC4")), "CAJA");
+  EXPECT_TRUE(books_agree());
+}
+
+}  // namespace
+}  // namespace vek::test
