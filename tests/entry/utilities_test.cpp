@@ -141,3 +141,23 @@ TEST_F(UtilitiesTest, GoToRecordFindsVisibleLinesOnly) {
 
 }  // namespace
 }  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+TEST_F(UtilitiesTest, TheAccountPanelShowsTheThirdPartysBalanceOnTheAccount) {
+  TestScreen screen;
+  run_to_wait(screen, "S{F2}AB{Enter}{Enter}15{Enter}110505{Enter}800123456{Enter}");
+  EXPECT_EQ(mc.text_at(5, 49, 30), "▒▒▒▒▒▒Tercero en Balance▒▒▒▒▒▒") << mc.dump();
+  const std::pair<const char*, const char*> lines[] = {
+      {"Sdo Anterior", "0.00"}, {"Débitos....+", "500.00"}, {"Créditos...-", "0.00"}, {"Nvo Saldo..=", "500.00"}};
+  int row = 6;
+  for (const auto& [label, amount] : lines) {
+    EXPECT_EQ(mc.text_at(row, 49, 12), label) << mc.dump();
+    EXPECT_EQ(trim(mc.text_at(row++, 61, 19)), amount) << mc.dump();
+  }
+  EXPECT_EQ(rtrim(mc.text_at(9, 2, 27)), " 800123456...PROVEEDOR SA") << mc.dump();
+}
+
+}  // namespace
+}  // namespace vek::test
