@@ -1,0 +1,367 @@
+// The corrections of a posted line as services: each finds the line again
+// under its locks, checks that the totals it takes the old amount out of
+// did receive it, and changes the line and the totals in one group.
+//
+// States of an amount or code correction:
+//   LOCKED     every table it writes is file-locked, in lock_order(); a
+//              refusal holds nothing (LockRefused).
+//   CHECKED    the line is still there and as the correction expects; every
+//              row it takes the old amount out of agrees with the movement
+//              (entry/recompute.h). Otherwise Refused, nothing written.
+//   STAGED     the totals and the line changed in memory under the group.
+//   APPLIED    the group's commit: all reach the files, or none.
+//   ERROR      anything failing before APPLIED rolls the group back.
+#include "entry/correction.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "catalog/codes.h"
+#include "entry/frame.h"
+#include "entry/recompute.h"
+#include "entry/screen_bits.h"
+#include "platform/console/console.h"
+#include "platform/table/table.h"
+#include "shell/areas.h"
+#include "shell/helpers.h"
+#include "shell/state.h"
+
+namespace vek::entry {
+namespace {
+
+using table::Table;
+
+Table& area(const char* alias) {
+  Table* t = db().find(alias);
+  if (!t) throw table::TableError(alias, L("tabla no abierta"));
+  return *t;
+}
+
+bool seek_code(Table& t, const std::string& code) {
+  if (t.order() != 1) t.set_order(1);
+  return t.seek_exact(code);
+}
+
+// Why a correction stopped; thrown inside the group, which then rolls back.
+struct Refusal {
+  PostStatus status;
+  std::string message;
+};
+
+// ---- the rows a line reaches ----------------------------------------------------
+
+bool is_auxiliary(const std::string& code) { return code.size() > 8 && code[8] == '*'; }
+
+// The level codes of a posting code, 20 wide: 1*, 11*, 1105*, 110505* and,
+// for an auxiliary, its 8 digits + "*".
+std::vector<std::string> level_codes(const std::string& code) {
+  std::vector<std::string> out;
+  const int levels = is_auxiliary(code) ? catalog::kLevels : catalog::kLevels - 1;
+  for (int lev = 1; lev <= levels; ++lev)
+    out.push_back(padr(code.substr(0, catalog::level_digits(lev)) + "*", catalog::kCodeWidth));
+  return out;
+}
+
+struct Row {
+  const char* alias;
+  std::string code;
+};
+
+// Every existing row of the accounts master and the cost centres that a
+// line of `code` and `centre` reached when it was posted.
+std::vector<Row> reached_rows(const std::string& code, const std::string& centre) {
+  std::vector<Row> rows;
+  Table& master = area("HMAE");
+  std::vector<std::string> levels;
+  for (const std::string& lev : level_codes(code))
+    if (seek_code(master, lev)) levels.push_back(lev);
+  for (const std::string& lev : levels) rows.push_back({"HMAE", lev});
+  if (seek_code(master, code)) rows.push_back({"HMAE", code});
+  if (centre == "  " || !db().find("HCTO")) return rows;
+  Table& centres = area("HCTO");
+  std::vector<std::string> codes{catalog::centre_level_code(centre)};
+  for (const std::string& lev : levels) codes.push_back(catalog::centre_row_code(centre, lev));
+  codes.push_back(catalog::centre_row_code(centre, code));
+  for (const std::string& c : codes)
+    if (seek_code(centres, c)) rows.push_back({"HCTO", c});
+  return rows;
+}
+
+// ---- CHECKED ---------------------------------------------------------------------
+
+std::string table_name(const std::string& alias) {
+  if (alias == "HMAE") return "cuentas";
+  if (alias == "HCTO") return "centros de costo";
+  if (alias == "HTER") return "terceros";
+  return "control del mes";
+}
+
+// Refuses when a row that gives an amount back (in one of `fields`)
+// disagrees with the movement behind it: the line, or another line of the
+// month, never reached it, and taking the amount out would leave the
+// books wrong.
+void require_agreement(const std::vector<Row>& rows, const std::set<std::string>& fields) {
+  if (rows.empty() || fields.empty()) return;
+  for (const Difference& d : check_month(db(), st().MES)) {
+    if (!d.field.empty() && !fields.count(d.field)) continue;
+    for (const Row& r : rows) {
+      if (d.table != r.alias || rtrim(d.code) != rtrim(r.code)) continue;
+      throw Refusal{PostStatus::Refused,
+                    L("Los totales no corresponden al movimiento\n") + "(" + table_name(d.table) + " " +
+                        rtrim(d.code) + ").\n" + L("Recalcule los totales del mes antes de\ncorregir este registro.")};
+    }
+  }
+}
+
+std::set<std::string> amount_fields(const Amount& debit, const Amount& credit) {
+  std::set<std::string> f;
+  if (!debit.is_zero()) f.insert(catalog::debit_column(st().MES));
+  if (!credit.is_zero()) f.insert(catalog::credit_column(st().MES));
+  return f;
+}
+
+// The line as it is under the locks; refused when gone.
+Table& line_at(uint32_t line) {
+  Table& m = area("HMOV");
+  m.go_to(line);
+  if (m.eof() || m.deleted()) throw Refusal{PostStatus::Refused, L("El registro ya no existe.")};
+  return m;
+}
+
+// ---- STAGED ------------------------------------------------------------------------
+
+void add_columns(Table& t, const Amount& debit, const Amount& credit) {
+  if (t.eof()) return;
+  const std::string& mes = st().MES;
+  const std::string dcol = catalog::debit_column(mes), ccol = catalog::credit_column(mes);
+  if (!debit.is_zero()) t.put(dcol, t.n(dcol) + debit);
+  if (!credit.is_zero()) t.put(ccol, t.n(ccol) + credit);
+}
+
+void add_to_rows(const std::vector<Row>& rows, const Amount& debit, const Amount& credit) {
+  for (const Row& r : rows) {
+    Table& t = area(r.alias);
+    if (seek_code(t, r.code)) add_columns(t, debit, credit);
+  }
+}
+
+// Finds or appends the row of `code` (named `name`) in the selected table.
+void ensure_row(Table& t, const char* code_field, const char* name_field, const std::string& code,
+                const std::string& name) {
+  if (seek_code(t, code)) return;
+  t.append_blank();
+  t.put(code_field, code);
+  t.put(name_field, name);
+}
+
+void count_third_party(const std::string& code, int step) {
+  Table& t = area("HTER");
+  if (!seek_code(t, catalog::third_party_of(code))) return;
+  const std::string col = catalog::counter_column(st().MES);
+  t.put(col, t.n(col) + Amount::of(step));
+}
+
+// ---- the group ---------------------------------------------------------------------
+
+// A refusal's lines ("\n" between them) in a box, with the acknowledge.
+void show_refusal(const std::string& message) {
+  const State& s = st();
+  Console& c = con();
+  ScreenArea under = c.save(10, 15, 19, 64);
+  dialog_box(10, 15, 19, 64);
+  c.set_colour(s.COLOD);
+  say_centred(11, L("¡ ATENCION !"));
+  int row = 13;
+  for (size_t from = 0; from <= message.size() && row <= 17; ++row) {
+    const size_t end = message.find('\n', from);
+    c.say(row, 17, message.substr(from, std::min<size_t>(end == std::string::npos ? message.size() - from : end - from, 46)));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  MUSI();
+  c.restore(under);
+  c.set_colour(s.CASEO);
+}
+
+// Runs `stage` under a group of `aliases`: the locks first, then the
+// checks and changes of `stage`, then the commit; a refusal or an error
+// rolls everything back and is shown when the options say so.
+template <class Stage>
+PostOutcome in_group(std::vector<std::string> aliases, uint32_t line, const PostingOptions& opt, Stage stage) {
+  PostingGroup group(std::move(aliases));
+  if (!group.lock()) {
+    if (opt.message) lock_notice();
+    return {PostStatus::LockRefused, st().BLOQ};
+  }
+  PostOutcome out;
+  try {
+    stage();
+    group.commit();
+  } catch (const Refusal& r) {
+    group.rollback();
+    out = {r.status, r.message};
+  } catch (const AmountOverflow& e) {
+    group.rollback();
+    out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + e.what()};
+  } catch (const std::exception& e) {
+    if (group.active()) group.rollback();
+    out = {PostStatus::Failed, e.what()};
+  }
+  db().select("HMOV");
+  db().current().go_to(line);
+  if (!out && opt.message) show_refusal(out.message);
+  return out;
+}
+
+}  // namespace
+
+Amount line_value(const table::Table& movement) {
+  const Amount debit = movement.n("HODEBIT");
+  return debit.is_zero() ? movement.n("HOCREDI") : debit;
+}
+
+PostOutcome correct_amount(uint32_t line, Side side, const Amount& amount, const PostingOptions& opt) {
+  const Amount value = amount.round(2);
+  if (value.negative()) return {PostStatus::Refused, L("Valor negativo")};
+  const bool debit = side == Side::Debit;
+  const char* field = debit ? "HODEBIT" : "HOCREDI";
+  const char* other = debit ? "HOCREDI" : "HODEBIT";
+  PostOutcome out = in_group({"HMOV", "HVRF", "HMAE", "HCTO"}, line, opt, [&] {
+    Table& m = line_at(line);
+    if (!m.n(other).is_zero())
+      throw Refusal{PostStatus::Refused, std::string(debit ? L("El registro es un Crédito") : L("El registro es un Débito"))};
+    const Amount old = m.n(field);
+    const std::string code = m.c("HOCODIGO");
+    const std::string centre = catalog::centre_of_movement(m.c("HOCTO"));
+    const std::vector<Row> rows = reached_rows(code, centre);
+    if (!old.is_zero()) {
+      std::vector<Row> checked = rows;
+      checked.push_back({"HVRF", st().MES});
+      std::set<std::string> fields = amount_fields(debit ? old : Amount(), debit ? Amount() : old);
+      fields.insert(debit ? "HDEBITO" : "HCREDIT");
+      require_agreement(checked, fields);
+    }
+    const Amount change = value - old;
+    add_to_rows(rows, debit ? change : Amount(), debit ? Amount() : change);
+    Table& totals = area("HVRF");
+    if (seek_code(totals, st().MES)) {
+      const char* col = debit ? "HDEBITO" : "HCREDIT";
+      totals.put(col, totals.n(col) + change);
+    }
+    line_at(line).put(field, value);
+  });
+  if (out) read_month_totals();
+  return out;
+}
+
+PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptions& opt) {
+  State& s = st();
+  const std::string code = padr(to.code, catalog::kCodeWidth);
+  const std::string centre = padr(to.centre, 2);
+  return in_group({"HMOV", "HTER", "HMAE", "HCTO"}, line, opt, [&] {
+    Table& m = line_at(line);
+    const std::string old_code = m.c("HOCODIGO");
+    const std::string old_centre = catalog::centre_of_movement(m.c("HOCTO"));
+    s.DEBI = m.n("HODEBIT");
+    s.CRED = m.n("HOCREDI");
+    const std::vector<Row> old_rows = reached_rows(old_code, old_centre);
+    const bool third_moves = catalog::third_party_of(old_code) != catalog::third_party_of(code);
+    std::vector<Row> checked = old_rows;
+    std::set<std::string> fields = amount_fields(s.DEBI, s.CRED);
+    if (third_moves) {
+      checked.push_back({"HTER", catalog::third_party_of(old_code)});
+      fields.insert(catalog::counter_column(s.MES));
+    }
+    require_agreement(checked, fields);
+
+    // The new rows receive the amounts: posting row (created), existing
+    // levels, and the centre's rows (created below its own row).
+    Table& master = area("HMAE");
+    ensure_row(master, "HMCODIGO", "HMCUENTA", code, to.third_name);
+    db().select("HMAE");
+    GRAMODADC();
+    std::vector<std::pair<std::string, std::string>> levels;  // code, name
+    for (const std::string& lev : level_codes(code)) {
+      if (!seek_code(master, lev)) continue;
+      levels.push_back({lev, master.c("HMCUENTA")});
+      GRAMODADC();
+    }
+    count_third_party(code, +1);
+    if (centre != "  ") {
+      Table& centres = area("HCTO");
+      db().select("HCTO");
+      if (seek_code(centres, catalog::centre_level_code(centre))) GRAMODADC();
+      for (const auto& [lev, name] : levels) {
+        ensure_row(centres, "HSCODIGO", "HSCUENTA", catalog::centre_row_code(centre, lev), name);
+        GRAMODADC();
+      }
+      ensure_row(centres, "HSCODIGO", "HSCUENTA", catalog::centre_row_code(centre, code), to.third_name);
+      GRAMODADC();
+    }
+    // The old rows give them back.
+    for (const Row& r : old_rows) {
+      db().select(r.alias);
+      if (seek_code(area(r.alias), r.code)) GRAMODBDC();
+    }
+    count_third_party(old_code, -1);
+    Table& moved = line_at(line);
+    moved.put("HOCODIGO", code);
+    moved.put("HOCTO", centre);
+  });
+}
+
+PostOutcome correct_data(uint32_t line, const LineData& d, const Amount& value_seen, const PostingOptions& opt) {
+  PostOutcome out;
+  Table& m = area("HMOV");
+  m.go_to(line);
+  if (m.eof() || m.deleted()) {
+    out = {PostStatus::Refused, L("El registro ya no existe.")};
+  } else if (!m.lock_record()) {
+    if (opt.message) lock_notice();
+    return {PostStatus::LockRefused, st().BLOQ};
+  } else if (d.base && line_value(m) != value_seen) {
+    // The base was computed from an amount another workstation has changed.
+    m.unlock();
+    out = {PostStatus::Refused, L("El valor del registro cambió en otra estación.\nVuelva a intentarlo.")};
+  } else {
+    try {
+      // The only field that can refuse its value goes first: nothing else
+      // is changed when it does.
+      if (d.base) m.put("HORTE", *d.base);
+      m.put("HOC1", d.class_letter);
+      m.put("HOC2", d.document);
+      m.put("HOC3", d.number);
+      m.put("HOC31", d.prefix);
+      m.put("HOC32", d.reference);
+      m.put("HOC33", d.ref_prefix);
+      m.put("HOC4", d.detail);
+      m.put("HOFECHA", d.date);
+      m.put("HOCOMPR", d.voucher);
+      if (d.rate) m.put("HORTEP", *d.rate);
+      m.commit();
+    } catch (const AmountOverflow& e) {
+      out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + e.what()};
+    }
+    m.unlock();
+  }
+  m.go_to(line);
+  if (!out && opt.message) show_refusal(out.message);
+  return out;
+}
+
+}  // namespace vek::entry
+
+namespace vek {
+
+void GRAMODADC() {
+  const State& s = st();
+  entry::add_columns(db().current(), s.DEBI, s.CRED);
+}
+
+void GRAMODBDC() {
+  const State& s = st();
+  entry::add_columns(db().current(), -s.DEBI, -s.CRED);
+}
+
+}  // namespace vek

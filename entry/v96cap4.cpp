@@ -1,0 +1,44 @@
+// V96CAP4: disbursement vouchers (type 04). Each voucher names the cheque
+// it pays with, which every line carries as its document text.
+#include "entry/capture_screens.h"
+#include "platform/console/console.h"
+#include "shell/registry.h"
+#include "shell/state.h"
+
+namespace vek {
+namespace {
+
+class Disbursements : public entry::TypeScreen {
+ public:
+  Disbursements()
+      : TypeScreen(entry::Kind::Disbursements, L("CAPTURAR DATOS - COMPROBANTES DE EGRESO"),
+                   {"04", "E", "    ", "HUEGRES", L("Comprobante de Egreso Nº.12345"), entry::Registry::Disbursements,
+                    "Egreso"},
+                   {"Egreso ", 25, 31, "Dcto.x Pagar", 50}, entry::CheckScreen::Disbursements) {}
+
+  // "Cheque Nº." under the date; the last cheque is proposed.
+  void after_date() override {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOD);
+    c.say(8, 31, L("Cheque Nº."));
+    std::string cheque = padr(voucher.document_text, 4);
+    Fields f;
+    f.add(8, 41, cheque, "!!!!");
+    c.read(f);
+    voucher.document_text = cheque;
+    s.OC2 = cheque;
+    c.set_colour(s.CASEO);
+  }
+};
+
+const RoutineRegistrar reg("V96CAP4", V96CAP4);
+
+}  // namespace
+
+void V96CAP4() {
+  Disbursements screen;
+  entry::run_capture(screen);
+}
+
+}  // namespace vek
