@@ -115,13 +115,21 @@ void sync_folder(const std::string& folder) {
   if (rc != 0) throw TableError(folder, "cannot sync the folder");
 }
 
-void append_record(std::string& out, char type, const std::string& payload) {
+// A record's check covers the group's id as well: records a longer earlier
+// group left further on in a reused journal file fail it.
+uint32_t record_crc(uint64_t id, const char* rec, size_t n) {
+  char b[8];
+  put_u64(b, id);
+  return uint32_t(::crc32(::crc32(0, reinterpret_cast<const Bytef*>(b), 8), reinterpret_cast<const Bytef*>(rec), uInt(n)));
+}
+
+void append_record(std::string& out, uint64_t id, char type, const std::string& payload) {
   size_t at = out.size();
   out.resize(at + 5 + payload.size() + 4);
   out[at] = type;
   put_u32(&out[at + 1], uint32_t(payload.size()));
   std::memcpy(&out[at + 5], payload.data(), payload.size());
-  put_u32(&out[at + 5 + payload.size()], crc_of(&out[at], 5 + payload.size()));
+  put_u32(&out[at + 5 + payload.size()], record_crc(id, &out[at], 5 + payload.size()));
 }
 
 // ---- reading a journal ----------------------------------------------------------
@@ -157,7 +165,7 @@ std::optional<Parsed> parse(const std::string& bytes) {
     char type = bytes[at];
     uint32_t len = get_u32(&bytes[at + 1]);
     if (len > bytes.size() - at - 9) break;
-    if (get_u32(&bytes[at + 5 + len]) != crc_of(&bytes[at], 5 + len)) break;
+    if (get_u32(&bytes[at + 5 + len]) != record_crc(p.id, &bytes[at], 5 + len)) break;
     const char* q = &bytes[at + 5];
     if (type == 'F' && len >= 21) {
       uint32_t no = get_u32(q);
@@ -197,6 +205,57 @@ void set_counter_unmarked(const File& f, uint32_t counter) {
 }
 
 }  // namespace
+
+// ---- this process's journal file of each folder ----------------------------------
+//
+// One file per process and folder, created by the first group that writes
+// there and reused by the next ones: a group's commit zeroes its header, so
+// between groups it holds nothing to roll back. Removed when the process
+// ends; a dead process's zeroed file is removed by the next scan.
+
+struct JournalFile {
+  File file;
+  std::string path;
+  bool named = false;  // renamed from .TMP to .JNL, the folder synced
+  pid_t pid = 0;
+};
+
+class JournalFiles {
+ public:
+  ~JournalFiles() {
+    for (auto& [folder, j] : open_)
+      if (j->pid == ::getpid() && j->named) ::unlink(j->path.c_str());
+  }
+  JournalFile& get(const std::string& folder) {
+    auto it = open_.find(folder);
+    if (it != open_.end() && it->second->pid != ::getpid()) {
+      it->second->file.set_hook(nullptr);
+      open_.erase(it);  // a forked child: the parent's file is not ours
+      it = open_.end();
+    }
+    if (it != open_.end()) return *it->second;
+    auto j = std::make_unique<JournalFile>();
+    j->path = folder + journal_name(new_group_id());
+    j->path.replace(j->path.size() - 4, 4, ".TMP");  // named once it holds a durable group
+    int fd = os().open(j->path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) throw TableError(j->path, "cannot create the journal");
+    os().close(fd);
+    j->file = File(j->path, false);
+    j->file.wait_lock(fmt::kJournalOwner, 1, true);
+    j->pid = ::getpid();
+    return *open_.emplace(folder, std::move(j)).first->second;
+  }
+  // Lets the file go with its contents, for the next open to roll back.
+  void drop(const std::string& folder) { open_.erase(folder); }
+
+ private:
+  std::map<std::string, std::unique_ptr<JournalFile>> open_;
+};
+
+JournalFiles& journal_files() {
+  static JournalFiles files;
+  return files;
+}
 
 // ---- the journal of one live group ----------------------------------------------
 
@@ -283,8 +342,7 @@ class Journal final : public WriteHook {
       }
       if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
     }
-    for (auto& f : files_)
-      if (f.written) f.file->sync_data();
+    sync_files(true);
     mode_ = Mode::Immediate;
   }
 
@@ -308,7 +366,7 @@ class Journal final : public WriteHook {
   void undo() {
     mode_ = Mode::Apply;
     unhook();
-    bool wrote = jf_.is_open() || std::any_of(files_.begin(), files_.end(), [](const JFile& f) { return f.written; });
+    bool wrote = jf_ || std::any_of(files_.begin(), files_.end(), [](const JFile& f) { return f.written; });
     if (!wrote) return;  // nothing reached any file
     for (auto it = images_.rbegin(); it != images_.rend(); ++it)
       files_[it->file].file->write(it->off, it->bytes.data(), it->bytes.size());
@@ -319,7 +377,7 @@ class Journal final : public WriteHook {
       const File& d = tables_[t]->dbf;
       set_counter_unmarked(d, std::max(header_counter(d), tables_[t]->group_base + 1) + 1);
     }
-    for (auto& f : files_) f.file->sync_data();
+    sync_files(false);
     remove_file();
   }
 
@@ -327,7 +385,8 @@ class Journal final : public WriteHook {
   // lock anywhere rolls it back.
   void abandon() {
     unhook();
-    jf_.close();
+    if (jf_) journal_files().drop(folder_);
+    jf_ = nullptr;
   }
 
  private:
@@ -350,6 +409,15 @@ class Journal final : public WriteHook {
     if (kind == kData) first_file_.push_back(uint32_t(files_.size()));
     files_.push_back({&f, table, kind, f.size(), counter, {}, false});
     f.set_hook(this);
+  }
+
+  // Every written file (or every file) reaches the disk, all flushes at once.
+  void sync_files(bool written_only) {
+    std::vector<int> fds;
+    for (auto& f : files_)
+      if (!written_only || f.written) fds.push_back(f.file->fd());
+    if (!fds.empty() && os().fdatasync_many(fds.data(), fds.size()) != 0)
+      files_[0].file->fail("fdatasync failed");
   }
 
   int index_of(const File& f) const {
@@ -380,6 +448,9 @@ class Journal final : public WriteHook {
     const char* want = static_cast<const char*>(buf);
     uint64_t i = 0, len = end - off;
     while (i < len) {
+      // Equal stretches are skipped a word at a time: most of a block is.
+      while (i + 8 <= len && std::memcmp(disk.data() + i, want + i, 8) == 0) i += 8;
+      if (i >= len) break;
       if (disk[i] == want[i]) {
         ++i;
         continue;
@@ -431,7 +502,7 @@ class Journal final : public WriteHook {
     put_u32(&p[0], fi);
     put_u64(&p[4], off);
     p += bytes;
-    append_record(pending_, 'R', p);
+    append_record(pending_, id_, 'R', p);
     images_.push_back({fi, off, std::move(bytes)});
   }
 
@@ -445,16 +516,10 @@ class Journal final : public WriteHook {
     files_[data].file->write(fmt::kOffGroupMark, &one, 1);
   }
 
-  // Written under a name that no scan reads; it takes its journal name
-  // once its header and first images are durable.
+  // A new file is written under a name that no scan reads; it takes its
+  // journal name once its header and first images are durable.
   void create_file() {
-    std::string path = folder_ + journal_name(id_);
-    jpath_ = path.substr(0, path.size() - 4) + ".TMP";
-    int fd = os().open(jpath_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) throw TableError(jpath_, "cannot create the journal");
-    os().close(fd);
-    jf_ = File(jpath_, false);
-    jf_.wait_lock(fmt::kJournalOwner, 1, true);
+    jf_ = &journal_files().get(folder_);
     std::string head(kHeaderLen, '\0');
     std::memcpy(head.data(), fmt::kJournalMagic, 8);
     put_u32(&head[8], kVersion);
@@ -469,38 +534,38 @@ class Journal final : public WriteHook {
       put_u64(&p[9], f.length);
       put_u32(&p[17], f.counter);
       p += name_of(f.file->path());
-      append_record(head, 'F', p);
+      append_record(head, id_, 'F', p);
     }
     pending_.insert(0, head);
     jsize_ = 0;
   }
 
   void write_pending(bool sync) {
-    if (pending_.empty() && jf_.is_open()) return;
-    if (!jf_.is_open()) create_file();
-    jf_.write(jsize_, pending_.data(), pending_.size());
+    if (pending_.empty() && jf_) return;
+    if (!jf_) create_file();
+    jf_->file.write(jsize_, pending_.data(), pending_.size());
     jsize_ += pending_.size();
     pending_.clear();
-    if (!sync && !named_) return;
-    jf_.sync_data();
-    if (!named_) {
-      std::string name = folder_ + journal_name(id_);
-      if (os().rename(jpath_.c_str(), name.c_str()) != 0) throw TableError(name, "cannot name the journal");
-      jpath_ = name;
-      named_ = true;
+    if (!sync && jf_->named) return;
+    jf_->file.sync_data();
+    if (!jf_->named) {
+      std::string name = jf_->path.substr(0, jf_->path.size() - 4) + ".JNL";
+      if (os().rename(jf_->path.c_str(), name.c_str()) != 0) throw TableError(name, "cannot name the journal");
+      jf_->path = name;
+      jf_->named = true;
       sync_folder(folder_);
     }
   }
 
  public:
-  // The commit point: zeroed first, so that whoever opened it before its
-  // name goes finds nothing to roll back.
+  // The commit point: the header zeroed. Not synced: should a power cut
+  // bring it back, the tables' counters tell that the group committed, or
+  // else nobody wrote them since and rolling it back leaves them whole.
   void remove_file() {
-    if (!jf_.is_open()) return;
+    if (!jf_) return;
     char zero[kHeaderLen] = {};
-    jf_.write(0, zero, sizeof zero);
-    os().unlink(jpath_.c_str());  // a zeroed journal left behind is litter, removed by the next scan
-    jf_.close();
+    jf_->file.write(0, zero, sizeof zero);
+    jf_ = nullptr;
   }
 
  private:
@@ -515,10 +580,8 @@ class Journal final : public WriteHook {
   std::vector<Image> images_;
   Mode mode_ = Mode::Immediate;
   std::string pending_;
-  File jf_;
-  std::string jpath_;
+  JournalFile* jf_ = nullptr;
   uint64_t jsize_ = 0;
-  bool named_ = false;
 };
 
 // ---- WriteGroup -------------------------------------------------------------------
@@ -575,7 +638,14 @@ void WriteGroup::commit() {
       for (Table* t : tables_) {
         Table::Impl& im = *t->impl_;
         im.flush_record();
-        im.write_back();
+        ++im.latch_depth;  // nothing reaches the files here: no latch to take
+        try {
+          im.write_back();
+        } catch (...) {
+          --im.latch_depth;
+          throw;
+        }
+        --im.latch_depth;
       }
     });
   } catch (...) {

@@ -1,9 +1,16 @@
 #include "platform/table/os.h"
 
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace vek::table {
@@ -14,6 +21,62 @@ ssize_t Os::pread(int fd, void* buf, size_t n, off_t off) { return ::pread(fd, b
 ssize_t Os::pwrite(int fd, const void* buf, size_t n, off_t off) { return ::pwrite(fd, buf, n, off); }
 int Os::fsync(int fd) { return ::fsync(fd); }
 int Os::fdatasync(int fd) { return ::fdatasync(fd); }
+
+namespace {
+// One AIO context per process (a forked child needs its own).
+struct Aio {
+  aio_context_t ctx = 0;
+  pid_t pid = 0;
+  bool usable = true;
+  bool ready() {
+    if (!usable) return false;
+    if (ctx != 0 && pid == ::getpid()) return true;
+    ctx = 0;
+    if (::syscall(SYS_io_setup, 64, &ctx) != 0) return usable = false;
+    pid = ::getpid();
+    return true;
+  }
+};
+Aio aio;
+}  // namespace
+
+int Os::fdatasync_many(const int* fds, size_t n) {
+  size_t done = 0;
+  while (n - done > 1 && aio.ready()) {
+    size_t batch = std::min<size_t>(n - done, 64);
+    iocb cbs[64];
+    iocb* ptrs[64];
+    for (size_t i = 0; i < batch; ++i) {
+      std::memset(&cbs[i], 0, sizeof cbs[i]);
+      cbs[i].aio_fildes = uint32_t(fds[done + i]);
+      cbs[i].aio_lio_opcode = IOCB_CMD_FDSYNC;
+      ptrs[i] = &cbs[i];
+    }
+    long sent = ::syscall(SYS_io_submit, aio.ctx, long(batch), ptrs);
+    if (sent <= 0) {  // not offered for these files: one by one
+      aio.usable = sent == 0 || errno != EINVAL;
+      break;
+    }
+    int failed = 0;
+    io_event ev[64];
+    for (long got = 0; got < sent;) {
+      long g = ::syscall(SYS_io_getevents, aio.ctx, 1L, sent - got, ev, nullptr);
+      if (g < 0 && errno == EINTR) continue;
+      if (g < 0) return -1;
+      for (long j = 0; j < g; ++j)
+        if (int64_t(ev[j].res) < 0) failed = int(-int64_t(ev[j].res));
+      got += g;
+    }
+    if (failed) {
+      errno = failed;
+      return -1;
+    }
+    done += size_t(sent);
+  }
+  for (; done < n; ++done)
+    if (fdatasync(fds[done]) != 0) return -1;
+  return 0;
+}
 int Os::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int Os::fcntl_lock(int fd, int cmd, struct flock* fl) { return ::fcntl(fd, cmd, fl); }
 int Os::ftruncate(int fd, off_t len) { return ::ftruncate(fd, len); }

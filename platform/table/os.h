@@ -21,6 +21,9 @@ class Os {
   virtual ssize_t pwrite(int fd, const void* buf, size_t n, off_t off);
   virtual int fsync(int fd);
   virtual int fdatasync(int fd);
+  // fdatasync of several files at once: submitted together (Linux AIO), so
+  // that the device flushes them in one go; one by one where AIO is missing.
+  virtual int fdatasync_many(const int* fds, size_t n);
   virtual int fstat(int fd, struct stat* st);
   virtual int fcntl_lock(int fd, int cmd, struct flock* fl);  // F_OFD_SETLK(W)
   virtual int ftruncate(int fd, off_t len);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
 #include "platform/table/os.h"
@@ -88,10 +89,17 @@ class JournalTest : public testing::TableTest {
     }
   }
 
+  // Journal files holding a group (between groups a process's journal is
+  // kept with its header zeroed).
   static int journals(const std::string& d) {
     int n = 0;
-    for (auto& e : std::filesystem::directory_iterator(d))
-      if (e.path().extension() == ".JNL") ++n;
+    for (auto& e : std::filesystem::directory_iterator(d)) {
+      if (e.path().extension() != ".JNL") continue;
+      std::ifstream f(e.path(), std::ios::binary);
+      char magic[8] = {};
+      f.read(magic, 8);
+      if (std::string(magic, 8) == "VEKJRNL1") ++n;
+    }
     return n;
   }
 

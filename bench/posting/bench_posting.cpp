@@ -1,0 +1,362 @@
+// The posting service against SQLite: N generated journal lines posted into
+// one month, one line per transaction, each reaching the movement and every
+// total it feeds (levels and posting row of the accounts master, the cost
+// centre's rows, the third party's counter, the registry, the counters and
+// the control totals). 500 sub-accounts with their levels, 2,000 third
+// parties, 20 cost centres; vouchers of four balanced lines of mixed kinds.
+//
+// Durability, the same on both sides: ours fdatasyncs the journal (and the
+// folder once it is named) before any table is written and every written
+// file before the journal goes; SQLite runs journal_mode=DELETE with
+// synchronous=FULL, which syncs its journal (and the folder) before writing
+// the database and the database before deleting the journal.
+//
+// The movement's HOREGI is N 5 in the company layout, so a real month holds
+// at most 99,999 lines (the 100,000th is refused); here it is N 6 so that
+// 100,000 lines fit in one month.
+//
+// Usage: bench_posting [lines=100000] [folder=/tmp] [ours|sqlite|both]
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/codes.h"
+#include "catalog/fileset.h"
+#include "entry/grabmvto.h"
+#include "shell/areas.h"
+#include "shell/state.h"
+
+using namespace vek;
+using table::OpenMode;
+using table::Table;
+
+namespace {
+
+constexpr int kAccounts = 500, kThirds = 2000, kCentres = 20;
+
+// Sub-account i: class 1-5, group, account, sub-account digits; class 5
+// carries cost centres.
+std::string sub_account(int i) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%d%d%02d%02d", 1 + i % 5, 1 + (i / 5) % 4, 5 + 5 * ((i / 20) % 5), 5 + 5 * (i / 100));
+  return b;
+}
+std::string third_party(int k) { return std::to_string(800000000 + 37 * k); }
+std::string centre(int c) { return strzero(c + 1, 2); }
+
+struct Gen {
+  uint64_t s;
+  uint64_t operator()() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+};
+
+struct Line {
+  std::string account, third, centre, type, detail;
+  int number;
+  bool debit;
+  int64_t cents;
+};
+
+// Line i: vouchers of four lines, two debits and two credits of equal sums.
+Line line(uint64_t i) {
+  uint64_t v = i / 4;
+  Gen g{v * 7919 + i % 4};
+  Line l;
+  l.account = sub_account(int(g() % kAccounts));
+  l.third = third_party(int(g() % kThirds));
+  l.centre = l.account[0] == '5' ? centre(int(g() % kCentres)) : "";
+  static const char* kinds[] = {"01", "01", "02", "04", "03", "05", "06", "07", "08", "09",
+                                "10", "11", "12", "13", "14", "15", "08", "08", "08", "08"};
+  l.type = kinds[v % 20];
+  l.number = int(v % 99999) + 1;
+  l.debit = i % 4 < 2;
+  Gen a{v * 104729};
+  l.cents = int64_t(100 + a() % 10000000) + int64_t(i % 2 ? 0 : 0);
+  l.detail = "LINEA " + std::to_string(i);
+  return l;
+}
+
+double secs(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// ---- ours --------------------------------------------------------------------------
+
+const std::vector<std::pair<std::string, std::string>> kTables{
+    {"HMOV", "HO"}, {"HTER", "HT"}, {"HNUM", "HN"}, {"HCOU", "HU"}, {"HVRF", "HV"}, {"HMAE", "HM"}, {"HCTO", "HS"}};
+
+std::string base(const std::string& dir, const std::string& prefix) {
+  return dir + catalog::table_base(prefix, "01", "26", prefix == "HO" ? "03" : "");
+}
+
+std::vector<std::string> indexes(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& ix : catalog::find_year_file(prefix)->indexes)
+    out.push_back(dir + catalog::table_base(ix.prefix, "01", "26", prefix == "HO" ? "03" : ""));
+  return out;
+}
+
+void make_ours(const std::string& dir) {
+  for (const auto& [alias, prefix] : kTables) {
+    const catalog::YearFile& yf = *catalog::find_year_file(prefix);
+    auto fields = yf.fields();
+    if (prefix == "HO")
+      for (auto& f : fields)
+        if (f.name == "HOREGI") f.width = 6;
+    Table::create(base(dir, prefix), fields);
+    auto t = Table::open(base(dir, prefix));
+    if (prefix == "HU") t->append_blank();
+    if (prefix == "HV")
+      for (int m = 0; m <= 13; ++m) t->append_blank(), t->put("HMES", strzero(m, 2));
+    if (prefix == "HM") {
+      std::vector<std::string> codes;
+      for (int i = 0; i < kAccounts; ++i) {
+        std::string s = sub_account(i);
+        for (size_t n : {1u, 2u, 4u, 6u}) codes.push_back(s.substr(0, n) + "*");
+      }
+      std::sort(codes.begin(), codes.end());
+      codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+      for (auto& c : codes) {
+        t->append_blank();
+        t->put("HMCODIGO", c);
+        t->put("HMCUENTA", "CUENTA " + c);
+        if (c.size() == 5 && c[0] == '5') t->put("HMC", "S");
+      }
+    }
+    if (prefix == "HT")
+      for (int k = 0; k < kThirds; ++k) {
+        t->append_blank();
+        t->put("HTCODIGO", padl(third_party(k), 10));
+        t->put("HTNOMBRE", "TERCERO " + std::to_string(k));
+      }
+    if (prefix == "HS")
+      for (int c = 0; c < kCentres; ++c) {
+        t->append_blank();
+        t->put("HSCODIGO", centre(c) + "*");
+        t->put("HSCUENTA", "CENTRO " + centre(c));
+      }
+    auto ix = indexes(dir, prefix);
+    for (size_t i = 0; i < ix.size(); ++i) t->index_on(yf.indexes[i].key, ix[i]);
+  }
+}
+
+double run_ours(const std::string& dir, uint64_t n) {
+  make_ours(dir);
+  reset_state();
+  for (const auto& [alias, prefix] : kTables)
+    if (!db().use(alias, base(dir, prefix), OpenMode::Shared, indexes(dir, prefix))) std::exit(2);
+  State& s = st();
+  s.MES = "03";
+  s.OFECHA = Date::ymd(2026, 3, 10);
+  s.OC1 = "N";
+  s.OC2 = "Dcto";
+  s.RTEP = "     ";
+  entry::PostingOptions opt;
+  opt.echo = false;
+  opt.message = false;
+  auto t0 = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < n; ++i) {
+    Line l = line(i);
+    s.CODIGO = padr(l.account, 10) + padl(l.third, 10);
+    s.OC3 = padl(std::to_string(l.number), 5);
+    s.PFJ = "BN";
+    s.OC4 = l.detail;
+    s.NCO = l.type;
+    s.DECR = l.debit ? "D" : "C";
+    s.VALOR = Amount::of(l.cents, 2);
+    s.CTOS = l.centre.empty() ? "N" : "S";
+    s.COSTOS = l.centre;
+    s.NISBAUXI = "N";
+    s.FRAS = l.number;
+    entry::PostOutcome r = entry::GRABMVTO(opt);
+    if (!r) {
+      std::fprintf(stderr, "line %llu not posted: %s\n", static_cast<unsigned long long>(i), to_utf8(r.message).c_str());
+      std::exit(3);
+    }
+  }
+  double t = secs(t0);
+  std::printf("ours: control totals %s / %s\n", [] {
+    Table& v = *db().find("HVRF");
+    v.seek_exact("03");
+    return v.n("HDEBITO").str();
+  }().c_str(), [] { return db().find("HVRF")->n("HCREDIT").str(); }().c_str());
+  reset_db();
+  return t;
+}
+
+// ---- SQLite, as an SQL user would keep the same books -----------------------------
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+struct Sql {
+  sqlite3* db = nullptr;
+  std::vector<sqlite3_stmt*> all;
+  sqlite3_stmt* prep(const char* q) {
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, q, -1, &s, nullptr), db, q);
+    all.push_back(s);
+    return s;
+  }
+  void exec(const char* q) { check(sqlite3_exec(db, q, nullptr, nullptr, nullptr), db, q); }
+  void run(sqlite3_stmt* s) {
+    check(sqlite3_step(s), db, sqlite3_sql(s));
+    sqlite3_reset(s);
+  }
+};
+
+void bind(sqlite3_stmt* s, int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT); }
+void bind(sqlite3_stmt* s, int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
+
+double run_sqlite(const std::string& dir, uint64_t n) {
+  std::string path = dir + "books.sqlite";
+  std::filesystem::remove(path);
+  Sql q;
+  check(sqlite3_open(path.c_str(), &q.db), q.db, "open");
+  q.exec("PRAGMA journal_mode=DELETE");
+  q.exec("PRAGMA synchronous=FULL");
+  std::string cols;
+  for (int m = 1; m <= 13; ++m) cols += ", d" + strzero(m, 2) + " INTEGER DEFAULT 0, c" + strzero(m, 2) + " INTEGER DEFAULT 0";
+  std::string nums;
+  for (int m = 1; m <= 13; ++m) nums += ", n" + strzero(m, 2) + " INTEGER DEFAULT 0";
+  q.exec(("CREATE TABLE accounts(code TEXT PRIMARY KEY, name TEXT, opening INTEGER DEFAULT 0" + cols + ")").c_str());
+  q.exec(("CREATE TABLE centres(code TEXT PRIMARY KEY, name TEXT, opening INTEGER DEFAULT 0" + cols + ")").c_str());
+  q.exec(("CREATE TABLE thirds(code TEXT PRIMARY KEY, name TEXT" + nums + ")").c_str());
+  q.exec("CREATE TABLE movement(id INTEGER PRIMARY KEY, code TEXT, centre TEXT, c1 TEXT, c2 TEXT, c3 TEXT, "
+         "c31 TEXT, c32 TEXT, c33 TEXT, detail TEXT, date TEXT, compr TEXT, debit INTEGER, credit INTEGER, "
+         "base INTEGER, rate TEXT, date2 TEXT)");
+  q.exec("CREATE INDEX movement_voucher ON movement(compr, c31, c3)");
+  q.exec("CREATE TABLE registry(kind TEXT, doc TEXT, mes TEXT, UNIQUE(kind, doc))");
+  q.exec("CREATE TABLE counters(kind TEXT PRIMARY KEY, last INTEGER)");
+  q.exec("CREATE TABLE totals(mes TEXT PRIMARY KEY, debit INTEGER DEFAULT 0, credit INTEGER DEFAULT 0)");
+  q.exec("BEGIN");
+  for (int i = 0; i < kAccounts; ++i) {
+    std::string s = sub_account(i);
+    for (size_t k : {1u, 2u, 4u, 6u})
+      q.exec(("INSERT OR IGNORE INTO accounts(code, name) VALUES('" + s.substr(0, k) + "*', 'CUENTA')").c_str());
+  }
+  for (int k = 0; k < kThirds; ++k)
+    q.exec(("INSERT INTO thirds(code, name) VALUES('" + third_party(k) + "', 'TERCERO')").c_str());
+  for (int c = 0; c < kCentres; ++c) q.exec(("INSERT INTO centres(code, name) VALUES('" + centre(c) + "*', 'CENTRO')").c_str());
+  for (const char* k : {"01", "02", "03", "04", "05", "06", "99"})
+    q.exec((std::string("INSERT INTO counters VALUES('") + k + "', 0)").c_str());
+  for (int m = 0; m <= 13; ++m) q.exec(("INSERT INTO totals(mes) VALUES('" + strzero(m, 2) + "')").c_str());
+  q.exec("COMMIT");
+
+  sqlite3_stmt* begin = q.prep("BEGIN IMMEDIATE");
+  sqlite3_stmt* commit = q.prep("COMMIT");
+  sqlite3_stmt* mov = q.prep(
+      "INSERT INTO movement(code, centre, c1, c2, c3, c31, c32, c33, detail, date, compr, debit, credit, base, rate) "
+      "VALUES(?1, ?2, 'N', 'Dcto', ?3, 'BN', '', '', ?4, '20260310', ?5, ?6, ?7, 0, '')");
+  sqlite3_stmt* third = q.prep("UPDATE thirds SET n03 = n03 + 1 WHERE code = ?1 RETURNING name");
+  sqlite3_stmt* reg = q.prep("INSERT OR IGNORE INTO registry VALUES(?1, ?2, '03')");
+  sqlite3_stmt* counter = q.prep("UPDATE counters SET last = ?2 WHERE kind = ?1");
+  sqlite3_stmt* tot_d = q.prep("UPDATE totals SET debit = debit + ?1 WHERE mes = '03'");
+  sqlite3_stmt* tot_c = q.prep("UPDATE totals SET credit = credit + ?1 WHERE mes = '03'");
+  sqlite3_stmt* lev_d = q.prep("UPDATE accounts SET d03 = d03 + ?2 WHERE code = ?1 RETURNING name");
+  sqlite3_stmt* lev_c = q.prep("UPDATE accounts SET c03 = c03 + ?2 WHERE code = ?1 RETURNING name");
+  sqlite3_stmt* post_d = q.prep(
+      "INSERT INTO accounts(code, name, d03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET d03 = d03 + ?2");
+  sqlite3_stmt* post_c = q.prep(
+      "INSERT INTO accounts(code, name, c03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET c03 = c03 + ?2");
+  sqlite3_stmt* own_d = q.prep("UPDATE centres SET d03 = d03 + ?2 WHERE code = ?1");
+  sqlite3_stmt* own_c = q.prep("UPDATE centres SET c03 = c03 + ?2 WHERE code = ?1");
+  sqlite3_stmt* cen_d = q.prep(
+      "INSERT INTO centres(code, name, d03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET d03 = d03 + ?2");
+  sqlite3_stmt* cen_c = q.prep(
+      "INSERT INTO centres(code, name, c03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET c03 = c03 + ?2");
+
+  auto t0 = std::chrono::steady_clock::now();
+  for (uint64_t i = 0; i < n; ++i) {
+    Line l = line(i);
+    const std::string posting = catalog::posting_code(l.account, l.third);
+    const std::string doc = padl(std::to_string(l.number), 5) + "BN";
+    q.run(begin);
+    bind(mov, 1, posting), bind(mov, 2, l.centre), bind(mov, 3, padl(std::to_string(l.number), 5));
+    bind(mov, 4, l.detail), bind(mov, 5, l.type + "03");
+    bind(mov, 6, l.debit ? l.cents : 0), bind(mov, 7, l.debit ? 0 : l.cents);
+    q.run(mov);
+    bind(third, 1, l.third);
+    std::string name;
+    if (sqlite3_step(third) == SQLITE_ROW) name = reinterpret_cast<const char*>(sqlite3_column_text(third, 0));
+    while (sqlite3_step(third) == SQLITE_ROW) {
+    }
+    sqlite3_reset(third);
+    if (l.type == "01" || l.type == "02" || l.type == "04") {
+      bind(reg, 1, l.type), bind(reg, 2, doc);
+      q.run(reg);
+    }
+    if (l.type != "07") {
+      bind(counter, 1, l.type > "07" ? std::string("99") : l.type), bind(counter, 2, int64_t(l.number));
+      q.run(counter);
+    }
+    sqlite3_stmt* tot = l.debit ? tot_d : tot_c;
+    bind(tot, 1, l.cents);
+    q.run(tot);
+    std::vector<std::pair<std::string, std::string>> levels;  // code, name
+    sqlite3_stmt* lev = l.debit ? lev_d : lev_c;
+    for (size_t k : {1u, 2u, 4u, 6u}) {
+      std::string code = l.account.substr(0, k) + "*";
+      bind(lev, 1, code), bind(lev, 2, l.cents);
+      if (sqlite3_step(lev) == SQLITE_ROW) levels.push_back({code, reinterpret_cast<const char*>(sqlite3_column_text(lev, 0))});
+      while (sqlite3_step(lev) == SQLITE_ROW) {
+      }
+      sqlite3_reset(lev);
+    }
+    sqlite3_stmt* pst = l.debit ? post_d : post_c;
+    bind(pst, 1, posting), bind(pst, 2, l.cents), bind(pst, 3, name);
+    q.run(pst);
+    if (!l.centre.empty()) {
+      sqlite3_stmt* own = l.debit ? own_d : own_c;
+      bind(own, 1, l.centre + "*"), bind(own, 2, l.cents);
+      q.run(own);
+      sqlite3_stmt* cen = l.debit ? cen_d : cen_c;
+      for (auto& [code, nm] : levels) {
+        bind(cen, 1, l.centre + code), bind(cen, 2, l.cents), bind(cen, 3, nm);
+        q.run(cen);
+      }
+      bind(cen, 1, l.centre + posting), bind(cen, 2, l.cents), bind(cen, 3, name);
+      q.run(cen);
+    }
+    q.run(commit);
+  }
+  double t = secs(t0);
+  for (auto* s : q.all) sqlite3_finalize(s);
+  sqlite3_close(q.db);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t n = argc > 1 ? std::stoull(argv[1]) : 100000;
+  std::string root = argc > 2 ? argv[2] : "/tmp";
+  std::string mode = argc > 3 ? argv[3] : "both";
+  std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
+  std::filesystem::create_directories(dir);
+  double ours = 0, lite = 0;
+  if (mode != "sqlite") {
+    ours = run_ours(dir, n);
+    std::printf("ours:   %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), ours, n / ours);
+  }
+  if (mode != "ours") {
+    lite = run_sqlite(dir, n);
+    std::printf("sqlite: %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), lite, n / lite);
+  }
+  if (ours > 0 && lite > 0) std::printf("ratio ours/sqlite (lines per second): %.2f\n", lite / ours);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
