@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "entry/modifica.h"
 #include "entry/screen_bits.h"
+#include "entry/third_party_lookup.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
@@ -113,6 +115,15 @@ void TypeScreen::place_browse() {
   // The invoices start on the month's first line, the others on their type.
   if (kind_ != Kind::Invoices) place_on_type(voucher.type);
 }
+
+void TypeScreen::bind_keys(KeyTable& keys) {
+  keys[key::F3] = [] {
+    MODIFICA();
+    return After::Redraw;
+  };
+}
+
+void TypeScreen::third_party_lookup() { CONSTERC(); }
 
 bool TypeScreen::refuses_account() {
   const std::vector<std::string> lines = refusal_lines(kind_, st().CODIGO);

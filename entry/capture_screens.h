@@ -49,6 +49,10 @@ class TypeScreen : public VoucherScreen {
   void place_browse() override;
   bool refuses_account() override;
   void value_box() override;  // DATOSn
+  // F3 runs the corrections (MODIFICA) and a third party of 0 the lookup
+  // (CONSTERC) directly: a screen brings both with it wherever it is linked.
+  void bind_keys(KeyTable& keys) override;
+  void third_party_lookup() override;
 
  protected:
   // Between the reference and the rest of the value box (the cash

@@ -25,7 +25,7 @@ class BankNotes : public entry::TypeScreen {
     c.set_colour(s.COLOD);
     c.say(6, 16, L("Nota Débito o Crédito"));
     credit_ = entry::choose({{6, 21, L("Débito")}, {6, 30, L("Crédito")}}) == 2;
-    voucher.class_letter = credit_ ? "R" : "D";
+    voucher.class_letter = std::string(1, credit_ ? 'R' : 'D');
     voucher.header_label = credit_ ? L("Nota Crédito") : L("Nota Débito ");
     box_.label = voucher.header_label;
     c.set_colour(s.CASEO);

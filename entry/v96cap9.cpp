@@ -25,6 +25,7 @@ class Various : public entry::TypeScreen {
                    {"Dcto. #.", 25, 31, "Referencia", 48}, entry::CheckScreen::Various) {}
 
   void bind_keys(entry::KeyTable& k) override {
+    TypeScreen::bind_keys(k);
     k.erase(key::F12);
     k[key::F11] = [] {
       CALCULA();
