@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--demo") {
       s.demo = true;
+      s.demo_books = true;
     } else if (a == "--force") {
       s.force = true;
     } else if (a == "--raiz" && i + 1 < argc) {

@@ -7,6 +7,7 @@
 #include "catalog/fileset.h"
 #include "catalog/layouts.h"
 #include "install/charts.h"
+#include "install/demo_books.h"
 #include "install/menu_tree.h"
 #include "install/templates.h"
 #include "shell/paths.h"
@@ -145,6 +146,7 @@ void demo_company(const Settings& s) {
   catalog::create_year_files(kDemoCompany, year, catalog::company_folder(kDemoCompany));
   demo_chart(year);
   demo_printers();
+  if (s.demo_books) demo_books(s);
 }
 
 }  // namespace

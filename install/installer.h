@@ -33,6 +33,7 @@ struct Settings {
   Date today;                  // creation dates, the demo company's year
   std::string admin_password;  // clear, six characters typeable at sign-in
   bool demo = false;
+  bool demo_books = false;     // with demo: a first quarter of posted vouchers
   std::string company_key;     // demo company's key, six characters
   bool force = false;          // replace an existing tree's installed files
   secret::Cost cost = secret::Cost::Interactive;

@@ -1,0 +1,248 @@
+// The demo company's books: a first quarter of ordinary business posted
+// through the posting service, as the capture screens would post it, so
+// that the demo's ledgers, statements and queries have something to show.
+//
+// Each month: sales invoices with VAT (type 01), cash receipts (02),
+// purchases with withholding (06), disbursements (04), the payroll by cost
+// centre and the public services (08), and the cost of the goods sold
+// (08). Every voucher balances; the month's control totals agree.
+#include "install/demo_books.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "catalog/codes.h"
+#include "catalog/fileset.h"
+#include "entry/grabmvto.h"
+#include "shell/areas.h"
+#include "shell/paths.h"
+#include "shell/state.h"
+
+namespace vek::install {
+namespace {
+
+using table::OpenMode;
+using table::Table;
+
+const char* kCompany = "01";
+
+// Sub-accounts the commercial chart leaves to each company.
+const std::vector<std::pair<const char*, const char*>> kSubAccounts{
+    {"143505", "INVENTARIO DE MERCANCIAS"},    {"220505", "PROVEEDORES NACIONALES"},
+    {"240805", "IVA GENERADO 19%"},            {"240810", "IVA DESCONTABLE 19%"},
+    {"250505", "SALARIOS POR PAGAR"},          {"413505", "VENTA DE MERCANCIAS"},
+    {"613505", "COSTO DE MERCANCIAS VENDIDAS"}};
+
+struct Third {
+  const char* number;
+  const char* kind;
+  const char* name;
+  const char* city;
+};
+const std::vector<Third> kThirds{
+    {"900456789", "I", "COMERCIALIZADORA EL DORADO S.A.S.", "BOGOTA"},
+    {"830112233", "I", "FERRETERIA LA OCHENTA LTDA", "MEDELLIN"},
+    {"52345678", "N", "MARIA LUISA CARDENAS", "BOGOTA"},
+    {"800765432", "I", "PAPELERIA Y SUMINISTROS EL CID S.A.", "BOGOTA"},
+    {"899999094", "I", "EMPRESA DE ACUEDUCTO DE LA SABANA", "BOGOTA"},
+    {"830000111", "I", "ENERGIA DEL CENTRO S.A. E.S.P.", "BOGOTA"},
+    {"79123456", "N", "CARLOS ANDRES RUIZ PEÑA", "BOGOTA"},
+    {"52987654", "N", "MARTHA LUCIA TORRES", "BOGOTA"},
+    {"860000001", "I", "BANCO DE LA SABANA S.A.", "BOGOTA"}};
+const char* kCustomers[] = {"900456789", "830112233", "52345678"};
+const char* kBank = "860000001";
+
+std::string year_of(const Settings& s) { return strzero(s.today.year() % 100, 2); }
+
+std::string path(const std::string& prefix, const std::string& year, const std::string& mes = "") {
+  return resolve(catalog::company_folder(kCompany) + catalog::table_base(prefix, kCompany, year, mes));
+}
+
+std::vector<std::string> index_paths(const std::string& prefix, const std::string& year, const std::string& mes) {
+  std::vector<std::string> out;
+  for (const auto& ix : catalog::find_year_file(prefix)->indexes)
+    out.push_back(path(ix.prefix, year, ix.prefix == "HO" ? mes : ""));
+  return out;
+}
+
+void open_shared(const std::string& alias, const std::string& prefix, const std::string& year,
+                 const std::string& mes = "") {
+  if (!db().use(alias, path(prefix, year, mes), OpenMode::Shared, index_paths(prefix, year, mes)))
+    throw std::runtime_error("the demo books cannot open " + alias);
+}
+
+void add_row(Table& t, const std::vector<std::pair<const char*, std::string>>& fields) {
+  if (!t.lock_file() || !t.append_blank()) throw table::TableError(t.path(), "append refused");
+  for (const auto& [f, v] : fields) t.put(f, v);
+  t.unlock();
+}
+
+// The catalogue the vouchers need: sub-accounts, cost centres on the
+// expense accounts, third parties, two cost centres.
+void catalogue() {
+  Table& master = *db().find("HMAE");
+  for (const auto& [code, name] : kSubAccounts)
+    if (!master.seek_exact(std::string(code) + "*")) add_row(master, {{"HMCODIGO", std::string(code) + "*"}, {"HMCUENTA", L(name)}});
+  for (const char* code : {"5105*", "5135*"}) {
+    if (!master.seek_exact(code) || !master.lock_record()) continue;
+    master.put("HMC", "S");
+    master.unlock();
+  }
+  Table& thirds = *db().find("HTER");
+  for (const Third& t : kThirds)
+    add_row(thirds, {{"HTCODIGO", catalog::third_party_key(t.number)},
+                     {"HTCLASES", t.kind},
+                     {"HTNOMBRE", L(t.name)},
+                     {"HTCIUDAD", t.city},
+                     {"HTDIRECC", "CALLE 13 # 45-10"}});
+  Table& centres = *db().find("HCTO");
+  for (auto [code, name] : {std::pair{"0*", "CENTROS DE COSTO"}, {"01*", "ADMINISTRACION"}, {"02*", "VENTAS"}})
+    add_row(centres, {{"HSCODIGO", code}, {"HSCUENTA", name}});
+  db().commit_all();
+}
+
+struct Entry {
+  std::string account, third, side, centre;
+  Amount value;
+  Amount base;       // withholding base, for 2365 accounts
+  std::string rate;  // withholding rate text
+};
+
+class Poster {
+ public:
+  Poster(const std::string& mes, int year) : mes_(mes), year_(year) {}
+
+  void voucher(const std::string& type, int number, int day, const std::string& detail,
+               const std::vector<Entry>& lines) {
+    State& s = st();
+    Amount debit, credit;
+    for (const Entry& e : lines) (e.side == "D" ? debit : credit) += e.value;
+    if (debit != credit) throw std::logic_error("demo voucher " + type + " " + std::to_string(number) + " unbalanced");
+    for (const Entry& e : lines) {
+      s.CODIGO = padr(e.account, 10) + catalog::third_party_key(e.third);
+      s.OC1 = type == "01" ? "F" : type == "02" ? "R" : type == "04" ? "E" : "N";
+      s.OC2 = type == "01" ? "FRA." : type == "04" ? padl(std::to_string(1000 + number), 4) : "Dcto";
+      s.OC3 = padl(std::to_string(number), 5);
+      s.PFJ = type == "01" ? "FV" : "  ";
+      s.OC4 = detail;
+      s.OFECHA = Date::ymd(year_, std::stoi(mes_), day);
+      s.NCO = type;
+      s.MES = mes_;
+      s.OREF = "";
+      s.PFJC = "";
+      s.DECR = e.side;
+      s.VALOR = e.value;
+      s.DOC3 = 0;
+      s.RTE = e.base;
+      s.RTEP = padr(e.rate, 5);
+      s.CTOS = e.centre.empty() ? "N" : "S";
+      s.COSTOS = e.centre;
+      s.NISBAUXI = "N";
+      s.FRAS = number;
+      entry::PostingOptions opt;
+      opt.echo = false;
+      opt.message = false;
+      entry::PostOutcome r = entry::GRABMVTO(opt);
+      if (!r) throw std::runtime_error("demo line not posted: " + to_utf8(r.message));
+    }
+  }
+
+ private:
+  std::string mes_;
+  int year_;
+};
+
+Amount pesos(int64_t v) { return Amount::of(v * 100, 2); }
+Amount vat(const Amount& base) { return (base * Amount::parse("0.19")).round(2); }
+
+// One month of business; `m` (1..3) varies the amounts and numbers.
+void month(int m, int year) {
+  const std::string mes = strzero(m, 2);
+  Poster p(mes, year);
+  int invoice = 100 * m, receipt = 50 * m, payment = 30 * m, various = 20 * m, payable = 10 * m;
+  // Sales invoices with VAT, on credit.
+  for (int k = 0; k < 4; ++k) {
+    Amount base = pesos(1200000 + 350000 * k + 90000 * m), tax = vat(base);
+    const char* customer = kCustomers[(k + m) % 3];
+    p.voucher("01", ++invoice, 3 + 6 * k, "VENTA DE MERCANCIAS",
+              {{"130505", customer, "D", "", base + tax, {}, ""},
+               {"413505", customer, "C", "", base, {}, ""},
+               {"240805", customer, "C", "", tax, {}, ""}});
+    // Its cost of sales.
+    Amount cost = (base * Amount::parse("0.62")).round(2);
+    p.voucher("08", ++various, 3 + 6 * k, "COSTO DE LA FACTURA " + std::to_string(invoice),
+              {{"613505", customer, "D", "", cost, {}, ""}, {"143505", customer, "C", "", cost, {}, ""}});
+  }
+  // Cash receipts of earlier invoices, into the bank.
+  for (int k = 0; k < 3; ++k) {
+    Amount paid = pesos(900000 + 210000 * k + 50000 * m);
+    const char* customer = kCustomers[k];
+    p.voucher("02", ++receipt, 8 + 7 * k, "ABONO A FACTURAS",
+              {{"111005", kBank, "D", "", paid, {}, ""}, {"130505", customer, "C", "", paid, {}, ""}});
+  }
+  // A purchase of goods on credit, with VAT and 2.5 % withholding.
+  {
+    Amount base = pesos(2400000 + 300000 * m), tax = vat(base), held = (base * Amount::parse("0.025")).round(2);
+    p.voucher("06", ++payable, 5, "COMPRA DE MERCANCIAS",
+              {{"143505", "830112233", "D", "", base, {}, ""},
+               {"240810", "830112233", "D", "", tax, {}, ""},
+               {"236540", "830112233", "C", "", held, base, "02.50"},
+               {"220505", "830112233", "C", "", base + tax - held, {}, ""}});
+    // Paid from the bank the same month.
+    p.voucher("04", ++payment, 20, "PAGO FACTURA PROVEEDOR",
+              {{"220505", "830112233", "D", "", base + tax - held, {}, ""},
+               {"111005", kBank, "C", "", base + tax - held, {}, ""}});
+  }
+  // Office supplies and public services, by cost centre, paid from the bank.
+  p.voucher("04", ++payment, 12, "PAPELERIA Y UTILES",
+            {{"519530", "800765432", "D", "01", pesos(185000 + 10000 * m), {}, ""},
+             {"111005", kBank, "C", "", pesos(185000 + 10000 * m), {}, ""}});
+  p.voucher("08", ++various, 15, "SERVICIOS PUBLICOS DEL MES",
+            {{"513525", "899999094", "D", "01", pesos(142000 + 3000 * m), {}, ""},
+             {"513530", "830000111", "D", "02", pesos(388000 + 7000 * m), {}, ""},
+             {"111005", kBank, "C", "", pesos(530000 + 10000 * m), {}, ""}});
+  // The payroll, by cost centre, then paid.
+  const Amount admin = pesos(2800000), sales = pesos(2100000);
+  p.voucher("08", ++various, 30 - (m == 2 ? 2 : 0), "NOMINA DEL MES",
+            {{"510506", "79123456", "D", "01", admin, {}, ""},
+             {"510506", "52987654", "D", "02", sales, {}, ""},
+             {"250505", "79123456", "C", "", admin, {}, ""},
+             {"250505", "52987654", "C", "", sales, {}, ""}});
+  p.voucher("04", ++payment, 28 - (m == 2 ? 1 : 0), "PAGO DE NOMINA",
+            {{"250505", "79123456", "D", "", admin, {}, ""},
+             {"250505", "52987654", "D", "", sales, {}, ""},
+             {"111005", kBank, "C", "", admin + sales, {}, ""}});
+  // A sale for cash.
+  Amount cash = pesos(450000 + 25000 * m), tax = vat(cash);
+  p.voucher("01", ++invoice, 26, "VENTA DE CONTADO",
+            {{"110505", "52345678", "D", "", cash + tax, {}, ""},
+             {"413505", "52345678", "C", "", cash, {}, ""},
+             {"240805", "52345678", "C", "", tax, {}, ""}});
+}
+
+}  // namespace
+
+void demo_books(const Settings& s) {
+  const std::string year = year_of(s);
+  reset_db();
+  try {
+    open_shared("HMAE", "HM", year);
+    open_shared("HTER", "HT", year);
+    open_shared("HCTO", "HS", year);
+    open_shared("HNUM", "HN", year);
+    open_shared("HCOU", "HU", year);
+    open_shared("HVRF", "HV", year);
+    catalogue();
+    for (int m = 1; m <= 3; ++m) {
+      open_shared("HMOV", "HO", year, strzero(m, 2));
+      month(m, s.today.year());
+      db().close("HMOV");
+    }
+  } catch (...) {
+    reset_db();
+    throw;
+  }
+  reset_db();
+}
+
+}  // namespace vek::install
