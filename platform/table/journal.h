@@ -13,23 +13,29 @@
 //  - lock() takes each table's file lock, in the order given, answered at
 //    once; one refusal releases those taken. Under the file locks nobody
 //    else writes, and the engine keeps every change in memory.
-//  - commit() writes the before-image of every byte range it is about to
-//    change (records, headers, index pages, memo blocks, file lengths) to a
-//    journal file in the tables' folder ("VJ....JNL", one per group, named
-//    for this process), fsyncs it, stamps each table's header with the
-//    group's mark and id, writes the tables, fsyncs them, deletes the
-//    journal, clears the marks and releases the locks.
+//  - commit() catches the exact writes each table's write-back would make,
+//    writes the before-image of every byte they change (records, headers,
+//    index pages, memo blocks) and each file's length to the journal of
+//    this process in the tables' folder ("VJ" + 16 hex digits + ".JNL"),
+//    fdatasyncs it, then, table by table under its update latch, sets the
+//    header's group mark and writes; fdatasyncs the written files together;
+//    zeroes the journal's header (the commit point); clears the marks and
+//    releases the locks. The journal file stays for the process's next
+//    group and is removed when the process ends.
 //  - The journal's owner holds an open-file-description lock on it. A
-//    journal whose owner holds none is hot: its group died half way. The
-//    next open of a table in that folder, and the next movement or lock of
-//    a table still carrying a dead group's mark, rolls it back first (the
-//    before-images are written back, lengths cut, the change counters
-//    bumped so every process drops its caches), then deletes it.
-//  - A hot journal whose group had in fact committed (its tables already
-//    rewritten by a later group) is left alone: its tables' headers carry a
-//    later group's id.
-// Fsync policy: the journal before any table write, the tables before the
-// journal is deleted (the same points as SQLite's synchronous=FULL).
+//    journal with a group in it whose owner holds no lock is hot: its group
+//    died half way. The next open of a table in that folder, and the next
+//    movement or lock of a table still carrying a dead group's mark, rolls
+//    it back first (before-images written back, lengths cut, change
+//    counters moved on so every process drops its caches).
+//  - A group writes each table's change counter as its value at lock time
+//    plus one. A hot journal one of whose tables has a higher counter had
+//    committed (its zeroing was lost to a power cut) and someone wrote
+//    after it: it is discarded, not rolled back.
+// Fsync policy: the journal (and its folder, when the file is new) before
+// any table is written; the written tables before the commit point. The
+// zeroing is not synced: a journal that a power cut brings back is either
+// recognised as committed or rolled back whole.
 //
 // Errors: I/O failures throw TableError. A failure while the tables are
 // being written rolls the group back from its journal; when even that
