@@ -7,67 +7,12 @@
 
 #include <filesystem>
 
-#include "capture_fixture.h"
-#include "entry/capture_screens.h"
+#include "screens_fixture.h"
 #include "entry/cruce.h"
 #include "shell/paths.h"
 
 namespace vek::test {
 namespace {
-
-class ScreensTest : public CaptureTest {
- protected:
-  void SetUp() override {
-    CaptureTest::SetUp();
-    auto m = master();
-    for (auto [code, name] : {std::pair{"240801*", "IVA POR PAGAR"}, {"220505*", "PROVEEDORES NACIONALES"},
-                              {"0*", "CUENTAS DE CONTROL"}, {"01*", "CONTROL"}, {"0105*", "CONTROL FISCAL"},
-                              {"010505*", "CONTROL FISCAL"}})
-      add(*m, {{"HMCODIGO", code}, {"HMCUENTA", name}});
-  }
-
-  // Runs a menu routine with the keys; a wait for a key the script lacks
-  // fails the test with the screen.
-  void run_routine(void (*routine)(), std::string_view keys) {
-    mc.keys(keys);
-    try {
-      routine();
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-  }
-  // Runs it until it waits for one more key, to look at the screen there.
-  void run_routine_to_wait(void (*routine)(), std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(routine(), KeyScriptEnded) << mc.dump();
-  }
-
-
- public:
-  // A line of a screen whose value box asks a reference: the reference and
-  // its prefix come before the detail.
-  struct RefLine {
-    std::string code, third, centre, reference, ref_prefix, detail, value, side;
-  };
-
- protected:
-  std::string row_text(int row) const { return rtrim(mc.row_text(row)); }
-
- public:
-  static std::string ref_keys(const RefLine& l) {
-    std::string k = l.code + "{Enter}" + l.third + "{Enter}";
-    if (!l.centre.empty()) k += l.centre + "{Enter}";
-    return k + l.reference + "{Enter}" + l.ref_prefix + "{Enter}" + l.detail + "{Enter}" + l.value + "{Enter}" +
-           l.side + "S";
-  }
-};
-
-const std::string kPrefix = "S{F2}AB{Enter}";
-const std::string kNumberAndDay = "{Enter}15{Enter}";
-const std::string kEnd = "F{Enter}{F10}";
 
 struct Entered {
   const char* name;
