@@ -71,6 +71,13 @@ class TypeScreen : public VoucherScreen {
 // Draws the screen's title centred on row 0.
 void draw_title(const std::string& title);
 
+// The menu routine of a screen: a fresh screen on the capture frame.
+template <class Screen>
+void run_screen() {
+  Screen screen;
+  run_capture(screen);
+}
+
 }  // namespace vek::entry
 
 namespace vek {

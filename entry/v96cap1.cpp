@@ -19,9 +19,6 @@ const RoutineRegistrar reg("V96CAP1", V96CAP1);
 
 }  // namespace
 
-void V96CAP1() {
-  Invoices screen;
-  entry::run_capture(screen);
-}
+void V96CAP1() { entry::run_screen<Invoices>(); }
 
 }  // namespace vek

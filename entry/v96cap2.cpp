@@ -53,9 +53,6 @@ const RoutineRegistrar reg("V96CAP2", V96CAP2);
 
 }  // namespace
 
-void V96CAP2() {
-  CashReceipts screen;
-  entry::run_capture(screen);
-}
+void V96CAP2() { entry::run_screen<CashReceipts>(); }
 
 }  // namespace vek

@@ -19,9 +19,6 @@ const RoutineRegistrar reg("V96CAP3", V96CAP3);
 
 }  // namespace
 
-void V96CAP3() {
-  Deposits screen;
-  entry::run_capture(screen);
-}
+void V96CAP3() { entry::run_screen<Deposits>(); }
 
 }  // namespace vek

@@ -36,9 +36,6 @@ const RoutineRegistrar reg("V96CAP4", V96CAP4);
 
 }  // namespace
 
-void V96CAP4() {
-  Disbursements screen;
-  entry::run_capture(screen);
-}
+void V96CAP4() { entry::run_screen<Disbursements>(); }
 
 }  // namespace vek

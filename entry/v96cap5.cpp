@@ -42,9 +42,6 @@ const RoutineRegistrar reg("V96CAP5", V96CAP5);
 
 }  // namespace
 
-void V96CAP5() {
-  BankNotes screen;
-  entry::run_capture(screen);
-}
+void V96CAP5() { entry::run_screen<BankNotes>(); }
 
 }  // namespace vek

@@ -19,9 +19,6 @@ const RoutineRegistrar reg("V96CAP6", V96CAP6);
 
 }  // namespace
 
-void V96CAP6() {
-  Payables screen;
-  entry::run_capture(screen);
-}
+void V96CAP6() { entry::run_screen<Payables>(); }
 
 }  // namespace vek

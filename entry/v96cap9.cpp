@@ -91,9 +91,6 @@ const RoutineRegistrar reg("V96CAP9", V96CAP9);
 
 }  // namespace
 
-void V96CAP9() {
-  Various screen;
-  entry::run_capture(screen);
-}
+void V96CAP9() { entry::run_screen<Various>(); }
 
 }  // namespace vek
