@@ -100,6 +100,22 @@ TEST_F(CorrectionsTest, ADebitLoweredTakesTheDifferenceOutOfEveryTotal) {
   EXPECT_TRUE(books_agree());
 }
 
+TEST_F(CorrectionsTest, TheLineIsShownWithItsWithholdingAndRecordNumber) {
+  run_routine_to_wait(V96CAP1, "S" + on(2, "{F5}"));
+  EXPECT_EQ(mc.text_at(11, 10, 12), to_utf8(L("Código.....")) + " ") << mc.dump();
+  EXPECT_EQ(mc.text_at(11, 22, 6), "236540");
+  EXPECT_EQ(mc.text_at(12, 22, 10), " 800123456");
+  EXPECT_EQ(mc.text_at(12, 34, 12), "PROVEEDOR SA");
+  EXPECT_EQ(mc.text_at(14, 22, 15), "F FRA.     1 AB");
+  EXPECT_EQ(mc.text_at(17, 22, 11), "Mar 15/2026");
+  EXPECT_EQ(mc.text_at(17, 57, 2), "01");
+  EXPECT_EQ(mc.text_at(18, 27, 18), "          1,000.00");
+  EXPECT_EQ(mc.text_at(18, 58, 5), "03.50");
+  EXPECT_EQ(mc.text_at(22, 55, 11), to_utf8(L("Registro Nº")));
+  EXPECT_EQ(mc.text_at(22, 66, 5), "    2");
+  reset_db();
+}
+
 TEST_F(CorrectionsTest, ACreditAskedAsADebitIsOnlyShown) {
   const std::string before = books();
   run_routine_to_wait(V96CAP1, "S" + on(3, "{F4}"));
