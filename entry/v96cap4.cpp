@@ -30,6 +30,18 @@ class Disbursements : public entry::TypeScreen {
     s.OC2 = cheque;
     c.set_colour(s.CASEO);
   }
+
+  // The voucher header names the cheque beside the egreso's number; the
+  // header is drawn after the date, so the cheque joins it with the first
+  // line's value box and stays for the voucher.
+  void value_box() override {
+    const State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOD);
+    c.say(3, 39, "Cheque " + voucher.document_text);
+    c.set_colour(s.CASEO);
+    TypeScreen::value_box();
+  }
 };
 
 const RoutineRegistrar reg("V96CAP4", V96CAP4);

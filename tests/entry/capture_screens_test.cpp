@@ -108,6 +108,13 @@ TEST_P(EachScreen, PostsItsVoucherTypeIntoEveryTotal) {
 INSTANTIATE_TEST_SUITE_P(VoucherTypes, EachScreen, ::testing::ValuesIn(kEntered),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ScreensTest, TheDisbursementHeaderNamesItsCheque) {
+  run_routine_to_wait(V96CAP4, kPrefix + kNumberAndDay + "0457{Enter}513525{Enter}800123456{Enter}01{Enter}");
+  EXPECT_EQ(mc.text_at(3, 25, 8), "Egreso 1") << mc.dump();
+  EXPECT_EQ(mc.text_at(3, 39, 11), "Cheque 0457") << mc.dump();
+  reset_db();
+}
+
 TEST_F(ScreensTest, TheReferenceOfAValueBoxIsStoredWithItsPrefix) {
   run_routine(V96CAP2, kPrefix + kNumberAndDay +
                            ref_keys({"110505", "800123456", "", "7", "FA", "ABONO", "500", "D"}) +
