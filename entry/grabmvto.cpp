@@ -203,10 +203,10 @@ void register_document(const Line& l) {
   const std::string field = registry_field(l.type);
   if (field.empty()) return;
   const State& s = st();
-  const std::string number = padl(rtrim(s.OC3), 5).substr(0, 5) + padr(s.PFJ, 2);
+  const std::string number = padr(s.OC3, 5) + padr(s.PFJ, 2);
   Table& n = area("HNUM");
   n.set_order(0);  // searched row by row: no routine keeps its index
-  if (n.locate([&](const Table& r) { return rtrim(r.c(field)) == rtrim(number); })) return;
+  if (n.locate([&](const Table& r) { return r.c(field) == number; })) return;
   n.append_blank();
   n.put(field, number);
   n.put("HNMES", l.mes);

@@ -228,9 +228,11 @@ class JournalFiles {
   }
   JournalFile& get(const std::string& folder) {
     auto it = open_.find(folder);
-    if (it != open_.end() && it->second->pid != ::getpid()) {
-      it->second->file.set_hook(nullptr);
-      open_.erase(it);  // a forked child: the parent's file is not ours
+    // A forked child's entry is the parent's file; a file whose name is gone
+    // (the folder emptied or restored meanwhile) would hide its groups from
+    // every recovery. Both are replaced by a new file.
+    if (it != open_.end() && (it->second->pid != ::getpid() || !still_named(*it->second))) {
+      open_.erase(it);
       it = open_.end();
     }
     if (it != open_.end()) return *it->second;
@@ -244,6 +246,11 @@ class JournalFiles {
     j->file.wait_lock(fmt::kJournalOwner, 1, true);
     j->pid = ::getpid();
     return *open_.emplace(folder, std::move(j)).first->second;
+  }
+  static bool still_named(const JournalFile& j) {
+    struct stat a, b;
+    return os().fstat(j.file.fd(), &a) == 0 && ::stat(j.path.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+           a.st_dev == b.st_dev;
   }
   // Lets the file go with its contents, for the next open to roll back.
   void drop(const std::string& folder) { open_.erase(folder); }

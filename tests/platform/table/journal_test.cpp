@@ -350,6 +350,28 @@ TEST_F(JournalTest, AJournalWhoseGroupCommittedIsNotRolledBackOverLaterWrites) {
   EXPECT_EQ(journals(dir), 0);
 }
 
+TEST_F(JournalTest, AJournalFileRemovedUnderTheProcessIsMadeAgain) {
+  // A restore or a cleaning of the folder removes our journal file; the
+  // next group must not write its images into a file nobody can find.
+  auto files = [&] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) n += e.path().extension() == ".JNL";
+    return n;
+  };
+  Open o = open(dir);
+  for (int round = 0; round < 2; ++round) {
+    WriteGroup g;
+    ASSERT_TRUE(g.lock({o.b.get()}));
+    o.b->go_top();
+    o.b->put("AMT", o.b->n("AMT") + Amount::of(1, 2));
+    g.commit();
+    ASSERT_EQ(files(), 1);
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".JNL") std::filesystem::remove(e.path());
+  }
+  EXPECT_EQ(files(), 0);
+}
+
 TEST_F(JournalTest, AMemoWrittenInsideAGroupIsUndoneWithIt) {
   Table::create(dir + "M.DBF", {{"CODE", 'C', 4}, {"NOTE", 'M', 10}});
   {
