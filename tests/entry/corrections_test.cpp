@@ -178,6 +178,14 @@ TEST_F(CorrectionsTest, TheDataOfALineFollowItsNumberDayAndType) {
   run_routine(V96CAP1, "S" + on(5, "{F3}9{Enter}{Enter}{Enter}{Enter}{Enter}") + "{F10}");
   EXPECT_EQ(line(5, "HOC3"), "    9");
 
+  // A disbursement's number is checked against the disbursements' registry,
+  // as at entry (the check was once left out for this one kind).
+  run_routine(V96CAP1, "S" + on(5, "{F3}{Enter}{Enter}{Enter}{Enter}04{Enter}") + "{F10}");
+  EXPECT_EQ(line(5, "HOC1"), "E");
+  run_routine_to_wait(V96CAP1, "S" + on(5, "{F3}{Enter}8{Enter}{Enter}"));
+  EXPECT_EQ(mc.text_at(14, 39, 28), "Egreso     8AB no registrado") << mc.dump();
+  reset_db();
+
   // Type 05 on a bank line with a debit: a credit note ("R") of the bank.
   run_routine(V96CAP1, "S" + on(4, "{F3}{Enter}{Enter}{Enter}{Enter}05{Enter}") + "{F10}");
   EXPECT_EQ(line(4, "HOCOMPR"), "0503");
