@@ -259,6 +259,7 @@ PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptio
   State& s = st();
   const std::string code = padr(to.code, catalog::kCodeWidth);
   const std::string centre = padr(to.centre, 2);
+  if (!catalog::is_posting_row(code)) return {PostStatus::Refused, L("Código de cuenta inválido: ") + rtrim(code)};
   return in_group({"HMOV", "HTER", "HMAE", "HCTO"}, line, opt, [&] {
     Table& m = line_at(line);
     const std::string old_code = m.c("HOCODIGO");

@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+#include "entry/correction.h"
+#include "entry/frame.h"
 #include "screens_fixture.h"
 
 namespace vek::test {
@@ -318,6 +320,29 @@ TEST_F(CorrectionsTest, AnImportedLineKeepsItsDataAndAmountsButMayMove) {
   run_routine(V96CAP1, "S" + on(5, "{F2}413502{Enter}12{Enter}S") + "{F10}");
   EXPECT_EQ(line(5, "HOCODIGO"), "413502*-          12");
   EXPECT_TRUE(books_agree());
+}
+
+TEST_F(CorrectionsTest, TheServicesRefuseWhatTheBooksCannotHold) {
+  const std::string before = books();
+  ASSERT_TRUE(MVTOMENU());
+  const entry::PostingOptions quiet{.echo = false, .message = false};
+  struct Case {
+    const char* name;
+    entry::PostOutcome outcome;
+  };
+  const Case cases[] = {
+      {"a negative amount", entry::correct_amount(1, entry::Side::Debit, Amount::parse("-1"), quiet)},
+      {"a debit on a credit line", entry::correct_amount(3, entry::Side::Debit, Amount::parse("1"), quiet)},
+      {"an amount too wide", entry::correct_amount(1, entry::Side::Debit, Amount::parse("1000000000000"), quiet)},
+      {"a code not in posting form", entry::correct_code(1, {"5135", "01", "X"}, quiet)},
+      {"a line that is not there", entry::correct_amount(99, entry::Side::Debit, Amount::parse("1"), quiet)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.outcome.status, entry::PostStatus::Refused) << c.name;
+    EXPECT_FALSE(c.outcome.message.empty()) << c.name;
+  }
+  reset_db();
+  EXPECT_EQ(books(), before);
 }
 
 }  // namespace
