@@ -80,7 +80,7 @@ Line line(uint64_t i) {
   l.number = int(v % 99999) + 1;
   l.debit = i % 4 < 2;
   Gen a{v * 104729};
-  l.cents = int64_t(100 + a() % 10000000) + int64_t(i % 2 ? 0 : 0);
+  l.cents = int64_t(100 + a() % 10000000);
   l.detail = "LINEA " + std::to_string(i);
   return l;
 }
@@ -348,6 +348,8 @@ int main(int argc, char** argv) {
   std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(dir);
   double ours = 0, lite = 0;
+  std::printf("durability per line: ours fdatasyncs its journal before writing and the written tables before "
+              "its commit point; SQLite journal_mode=DELETE, synchronous=FULL\n");
   if (mode != "sqlite") {
     ours = run_ours(dir, n);
     std::printf("ours:   %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), ours, n / ours);
