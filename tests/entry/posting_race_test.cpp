@@ -145,7 +145,9 @@ TEST_F(PostingRace, KilledAtAnyWriteOfAPostingTheLineIsWholeOrAbsent) {
     auto seen = lines_by_detail();
     const int lines = seen["W1-1"];
     EXPECT_TRUE(lines == 0 || lines == 1);
-    if (finished) EXPECT_EQ(lines, 1);
+    if (finished) {
+      EXPECT_EQ(lines, 1);
+    }
     EXPECT_EQ(differences(), std::vector<std::string>{});
     // The books take the next line.
     ASSERT_TRUE(post(line(2, 2)));
