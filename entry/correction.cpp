@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalog/codes.h"
+#include "entry/books_internal.h"
 #include "entry/frame.h"
 #include "entry/recompute.h"
 #include "entry/screen_bits.h"
@@ -31,17 +32,6 @@ namespace vek::entry {
 namespace {
 
 using table::Table;
-
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, L("tabla no abierta"));
-  return *t;
-}
-
-bool seek_code(Table& t, const std::string& code) {
-  if (t.order() != 1) t.set_order(1);
-  return t.seek_exact(code);
-}
 
 // Why a correction stopped; thrown inside the group, which then rolls back.
 struct Refusal {
@@ -146,22 +136,6 @@ void add_to_rows(const std::vector<Row>& rows, const Amount& debit, const Amount
   }
 }
 
-// Finds or appends the row of `code` (named `name`) in the selected table.
-void ensure_row(Table& t, const char* code_field, const char* name_field, const std::string& code,
-                const std::string& name) {
-  if (seek_code(t, code)) return;
-  t.append_blank();
-  t.put(code_field, code);
-  t.put(name_field, name);
-}
-
-void count_third_party(const std::string& code, int step) {
-  Table& t = area("HTER");
-  if (!seek_code(t, catalog::third_party_of(code))) return;
-  const std::string col = catalog::counter_column(st().MES);
-  t.put(col, t.n(col) + Amount::of(step));
-}
-
 // ---- the group ---------------------------------------------------------------------
 
 // A refusal's lines ("\n" between them) in a box, with the acknowledge.
@@ -244,11 +218,7 @@ PostOutcome correct_amount(uint32_t line, Side side, const Amount& amount, const
     }
     const Amount change = value - old;
     add_to_rows(rows, debit ? change : Amount(), debit ? Amount() : change);
-    Table& totals = area("HVRF");
-    if (seek_code(totals, st().MES)) {
-      const char* col = debit ? "HDEBITO" : "HCREDIT";
-      totals.put(col, totals.n(col) + change);
-    }
+    add_control_total(st().MES, debit, change);
     line_at(line).put(field, value);
   });
   if (out) read_month_totals();
@@ -288,7 +258,7 @@ PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptio
       levels.push_back({lev, master.c("HMCUENTA")});
       GRAMODADC();
     }
-    count_third_party(code, +1);
+    count_line(catalog::third_party_of(code), s.MES, +1);
     if (centre != "  ") {
       Table& centres = area("HCTO");
       db().select("HCTO");
@@ -305,7 +275,7 @@ PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptio
       db().select(r.alias);
       if (seek_code(area(r.alias), r.code)) GRAMODBDC();
     }
-    count_third_party(old_code, -1);
+    count_line(catalog::third_party_of(old_code), s.MES, -1);
     Table& moved = line_at(line);
     moved.put("HOCODIGO", code);
     moved.put("HOCTO", centre);

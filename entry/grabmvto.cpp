@@ -35,6 +35,7 @@
 #include <optional>
 
 #include "catalog/codes.h"
+#include "entry/books_internal.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
@@ -134,18 +135,8 @@ std::vector<std::string> tables_of(const Line& l) {
 
 // ---- STAGED: each step changes its table in memory -------------------------------
 
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, L("tabla no abierta"));
-  return *t;
-}
-
-// Seeks on the table's first index (its code), whatever order the caller
-// left; the caller's order comes back when the posting ends.
-bool seek_code(Table& t, const std::string& code) {
-  if (t.order() != 1) t.set_order(1);
-  return t.seek_exact(code);
-}
+// area() and seek_code() (entry/books_internal.h) leave the tables on
+// their code order; the caller's order comes back when the posting ends.
 
 void add_to_column(Table& t, const std::string& mes, bool debit, const Amount& v) {
   if (t.eof()) return;
@@ -156,11 +147,7 @@ void add_to_column(Table& t, const std::string& mes, bool debit, const Amount& v
 // Finds the row of `code` or appends it with its name; then adds the amount.
 void add_to_row(Table& t, const char* code_field, const char* name_field, const std::string& code,
                 const std::string& name, const Line& l) {
-  if (!seek_code(t, code)) {
-    t.append_blank();
-    t.put(code_field, code);
-    t.put(name_field, name);
-  }
+  ensure_row(t, code_field, name_field, code, name);
   add_to_column(t, l.mes, l.debit, l.value);
 }
 
@@ -192,11 +179,8 @@ uint32_t append_movement(const Line& l) {
 
 // The third party's month counter; its name for the posting row.
 std::string count_third_party(const Line& l) {
-  Table& t = area("HTER");
-  if (!seek_code(t, l.third)) return std::string(35, ' ');
-  const std::string col = catalog::counter_column(l.mes);
-  t.put(col, t.n(col) + Amount::of(1));
-  return padr(t.c("HTNOMBRE"), 35);
+  if (!count_line(l.third, l.mes, +1)) return std::string(35, ' ');
+  return padr(area("HTER").c("HTNOMBRE"), 35);
 }
 
 void register_document(const Line& l) {
@@ -219,13 +203,6 @@ void set_counter(const Line& l) {
   c.set_order(0);
   c.go_top();
   c.put(field, Amount::of(st().FRAS));
-}
-
-void add_control_total(const Line& l) {
-  Table& v = area("HVRF");
-  if (!seek_code(v, l.mes)) return;
-  const char* col = l.debit ? "HDEBITO" : "HCREDIT";
-  v.put(col, v.n(col) + l.value);
 }
 
 struct Level {
@@ -361,7 +338,7 @@ PostOutcome GRABMVTO(const PostingOptions& opt) {
       third_name = count_third_party(l);
       register_document(l);
       set_counter(l);
-      add_control_total(l);
+      add_control_total(l.mes, l.debit, l.value);
       add_to_centres(l, add_to_accounts(l, third_name), third_name);
     } catch (const AmountOverflow& e) {
       group.rollback();
