@@ -35,24 +35,11 @@ Table& area(const char* alias) { return *db().find(alias); }
 const Amount kMaxAmount = Amount::parse("99999999999.99");  // HODEBIT, HOCREDI: N 14.2
 
 void key_bar() {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOC);
-  c.clear(24, 0, 24, 68);
-  c.say(24, 0, "Modificar:");
-  const struct {
-    int col;
-    const char* key;
-    std::string label;
-  } items[] = {{10, "F2", L("=Código")}, {20, "F3", "=Detalle"}, {31, "F4", L("=Débito")},
-               {41, "F5", L("=Crédito")}, {52, "F10", L("=Menú")}};
-  for (const auto& item : items) {
-    c.set_colour(s.COLOC);
-    c.say(24, item.col, std::string(item.key) + item.label);
-    c.set_colour(s.COLOB);
-    c.say(24, item.col, item.key);
-  }
-  c.set_colour(s.CASEO);
+  show_key_bar("Modificar:", {{10, "F2", L("=Código")},
+                              {20, "F3", "=Detalle"},
+                              {31, "F4", L("=Débito")},
+                              {41, "F5", L("=Crédito")},
+                              {52, "F10", L("=Menú")}});
 }
 
 // A line brought in from another system keeps its data and amounts.
@@ -298,12 +285,6 @@ void correct_details() {
 
 // ---- F2 ------------------------------------------------------------------------------
 
-size_t non_blank(const std::string& s) {
-  size_t n = 0;
-  for (char ch : s) n += ch != ' ';
-  return n;
-}
-
 // The new code on row 24 as the line entry asks it; false when the
 // operator typed "F" (the balance check has run).
 enum class Asked { Code, Again, Finish };
@@ -319,34 +300,11 @@ Asked ask_new_code() {
   c.read(code);
   if (s.CODI6[0] == 'F') return Asked::Finish;
   if (non_blank(s.CODI6) < 6) return Asked::Again;
-  CTASMOSTRAR();
-  s.CODAUX = padr(s.CODAUX, 2);
-  if (s.NISBAUXI == "S") {
-    Fields aux;
-    aux.add(24, 15, s.CODAUX, "!!");
-    c.read(aux);
-  }
-  s.CODI = s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX + "*" : s.CODI6 + "*";
-  c.say(24, 18, "Tercero");
-  Amount number = Amount::parse(s.TERC);
-  Fields third;
-  third.add(24, 26, number, "9999999999").range(Amount(), Amount::parse("9999999999"));
-  c.read(third);
-  s.TERC = std::to_string(number.whole());
-  if (number.is_zero()) {
-    CONSTERC();
-    db().select("HMAE");
-  }
-  s.TERC1 = padl(trim(s.TERC), 10);
-  s.CODIGO = s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX + "*-" + s.TERC1 : s.CODI6 + "*-  " + s.TERC1;
+  ask_auxiliary(24);
+  ask_third_party(24, CONSTERC);
   c.say(24, 26, s.TERC1);
   if (s.CTOS == "S") {
-    c.say(24, 37, "Costo");
-    s.COSTOS = padr(s.COSTOS, 2);
-    Fields centre;
-    centre.add(24, 43, s.COSTOS, "!!");
-    c.read(centre);
-    if (non_blank(s.COSTOS) < 2) return Asked::Again;
+    if (!ask_centre(24)) return Asked::Again;
   } else {
     s.COSTOS = "  ";
   }

@@ -25,24 +25,8 @@ namespace {
 table::Table& mov() { return *db().find("HMOV"); }
 
 void key_bar() {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOC);
-  c.clear(24, 0, 24, 68);
-  c.say(24, 0, "Utilitarios:");
-  const struct {
-    int col;
-    const char* key;
-    std::string label;
-  } items[] = {{12, "F6", "=Borrar"}, {22, "F7", "=Habilitar"}, {35, "F8", "=Totalizar"},
-               {48, "F10", L("=Menú")}};
-  for (const auto& item : items) {
-    c.set_colour(s.COLOC);
-    c.say(24, item.col, std::string(item.key) + item.label);
-    c.set_colour(s.COLOB);
-    c.say(24, item.col, item.key);
-  }
-  c.set_colour(s.CASEO);
+  show_key_bar("Utilitarios:",
+               {{12, "F6", "=Borrar"}, {22, "F7", "=Habilitar"}, {35, "F8", "=Totalizar"}, {48, "F10", L("=Menú")}});
 }
 
 // Adds `step` to the month counter of the current line's third party.

@@ -26,12 +26,6 @@ enum class VoucherEnd { Next, Finish };
 // What the code prompt answered.
 enum class Code { Account, NextVoucher, Finish, Again };
 
-size_t non_blank(const std::string& s) {
-  size_t n = 0;
-  for (char ch : s) n += ch != ' ';
-  return n;
-}
-
 const char* registry_field(Registry r) {
   switch (r) {
     case Registry::Invoices: return "HNFACTUR";
@@ -270,45 +264,11 @@ class Entry {
   bool ask_account_rest() {
     State& s = st();
     Console& c = con();
-    CTASMOSTRAR();
-    s.CODAUX = padr(s.CODAUX, 2);
-    if (s.NISBAUXI == "S") {
-      Fields f;
-      f.add(23, 15, s.CODAUX, "!!");
-      c.read(f);
-      s.CODI = s.CODI6 + s.CODAUX + "*";
-    } else {
-      s.CODI = s.CODI6 + "*";
-    }
-    ask_third_party();
-    if (s.CTOS == "S") {
-      c.say(23, 37, "Costo");
-      s.COSTOS = padr(s.COSTOS, 2);
-      Fields f;
-      f.add(23, 43, s.COSTOS, "!!");
-      c.read(f);
-      if (non_blank(s.COSTOS) < 2) return false;
-    }
-    return true;
-  }
-
-  void ask_third_party() {
-    State& s = st();
-    Console& c = con();
-    c.say(23, 18, "Tercero");
-    Amount number = Amount::parse(s.TERC);
-    Fields f;
-    f.add(23, 26, number, "9999999999").range(Amount(), Amount::parse("9999999999"));
-    c.read(f);
-    s.TERC = std::to_string(number.whole());
-    if (number.is_zero()) {
-      screen_.third_party_lookup();
-      db().select("HMAE");
-    }
-    s.TERC1 = padl(trim(s.TERC), 10);
-    s.CODIGO = s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX + "*-" + s.TERC1 : s.CODI6 + "*-  " + s.TERC1;
+    ask_auxiliary(23);
+    ask_third_party(23, [this] { screen_.third_party_lookup(); });
     c.set_colour(s.COLOA);
     c.say(23, 26, s.TERC1);
+    return s.CTOS != "S" || ask_centre(23);
   }
 
   // REGTER: the month counter of the third party the panel found, plus 1.
