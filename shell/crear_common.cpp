@@ -24,11 +24,12 @@ Append append_unique(table::Table& t, std::string_view key_field, const std::str
   }
   t.put(key_field, code);
   if (fill) fill(t);
-  const uint32_t row = t.recno();
-  t.commit();
+  // The new row is written and stays locked for the rest of the dialog;
+  // releasing the file first would let another workstation's file lock keep
+  // us from ever filling it.
+  if (t.unlock_file_keep_record()) return Append::Created;
   t.unlock();
-  t.go_to(row);
-  return t.lock_record() ? Append::Created : Append::Unlocked;
+  return Append::Unlocked;
 }
 
 void say_lines(int row, int col, const Lines& utf8_lines, std::string_view colour) {

@@ -63,6 +63,22 @@ std::unique_ptr<Table> Table::open(const std::string& path_in, OpenMode mode) {
 }
 
 Table::Impl::Impl(std::string p, OpenMode m, File f) : path(std::move(p)), mode(m), dbf(std::move(f)) {
+  // Another workstation may be writing back: its header can reach the file
+  // before the records it counts. The header and the length are read
+  // together under the readers' latch, as every later refresh is.
+  struct Latch {
+    const File* f = nullptr;
+    ~Latch() {
+      if (f) try {
+          f->unlock(fmt::kLockUpdate, 1);
+        } catch (...) {
+        }
+    }
+  } latch;
+  if (mode == OpenMode::Shared) {
+    dbf.wait_lock(fmt::kLockUpdate, 1, false);
+    latch.f = &dbf;
+  }
   pager = std::make_unique<Pager>(dbf, kDbfBlock, kDbfCache);
   char first[32] = {};
   dbf.read_some(0, first, sizeof first);
@@ -539,6 +555,26 @@ void Table::unlock() {
   if (t.file_locked || !t.rec_locks.empty()) t.dbf.unlock(fmt::kLockFile, 1);
   t.rec_locks.clear();
   t.file_locked = false;
+}
+
+bool Table::unlock_file_keep_record() {
+  Impl& t = *impl_;
+  if (t.mode == OpenMode::Exclusive || t.group) return true;
+  if (!t.file_locked || t.at_eof) return false;
+  t.flush_record();
+  t.write_back();
+  const uint32_t r = t.recno;
+  // While our write lock on the file byte stands, no other open holds a
+  // record lock; the record byte is free and the file byte turns into the
+  // read lock every record lock carries in one step.
+  if (!t.dbf.try_lock(fmt::kLockRecord + r, 1, true)) return false;
+  if (!t.dbf.try_lock(fmt::kLockFile, 1, false)) {
+    t.dbf.unlock(fmt::kLockRecord + r, 1);
+    return false;
+  }
+  t.rec_locks.assign(1, r);
+  t.file_locked = false;
+  return true;
 }
 
 // ---- movement -------------------------------------------------------------------

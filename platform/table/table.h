@@ -120,6 +120,10 @@ class Table {
   bool lock_file();
   bool lock_record();  // the current record, added to those held; re-read
   void unlock();       // every lock this table holds
+  // Under the file lock: writes back and trades the file lock for a lock on
+  // the current record, with no moment between in which another open could
+  // lock the file or that record (a row just appended stays ours to fill).
+  bool unlock_file_keep_record();
 
   // Loops over visible records meeting `cond`, from the top in order; they
   // and the copies below leave the table at its end. for_each chooses the

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "tests/platform/console/fixture.h"
 
@@ -9,7 +12,11 @@ namespace vek {
 namespace {
 
 struct Device : testing::ConsoleTest {
-  std::string path = ::testing::TempDir() + "vek_console_printer.txt";
+  // Each test process has its own file: ctest runs these cases side by side.
+  std::string path = ::testing::TempDir() + "vek_console_printer_" +
+                     std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                     ".txt";
   void TearDown() override { std::remove(path.c_str()); }
   std::string printed() {
     mc.close_printer();

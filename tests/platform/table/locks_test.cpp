@@ -145,6 +145,34 @@ TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOther) {
   EXPECT_EQ(Table::open(p("HM0126.DBF"), OpenMode::Shared), nullptr);
 }
 
+// A row appended under the file lock goes on locked when the file lock is
+// traded for it: the other open can lock the file again only once the row
+// is let go, and meanwhile can lock any other row.
+TEST_F(LockTest, TradingTheFileLockKeepsTheNewRowLocked) {
+  auto a = shared();
+  auto b = shared();
+  EXPECT_FALSE(a->unlock_file_keep_record());  // no file lock to trade
+  ASSERT_TRUE(a->lock_file());
+  ASSERT_TRUE(a->append_blank());
+  a->put("HMCODIGO", "1115");
+  const uint32_t row = a->recno();
+  ASSERT_TRUE(a->unlock_file_keep_record());
+  EXPECT_EQ(a->recno(), row);
+  EXPECT_FALSE(b->lock_file());
+  b->go_to(row);
+  EXPECT_EQ(code(*b), "1115");  // written back before the trade
+  EXPECT_FALSE(b->lock_record());
+  b->go_to(1);
+  EXPECT_TRUE(b->lock_record());
+  b->unlock();
+  a->put("HMCUENTA", "NAMED");
+  a->unlock();
+  EXPECT_TRUE(b->lock_file());
+  b->go_to(row);
+  EXPECT_EQ(vek::rtrim(b->c("HMCUENTA")), "NAMED");
+  b->unlock();
+}
+
 TEST_F(LockTest, TableInUseIsNotReplaced) {
   auto t = shared();
   EXPECT_THROW(Table::create(p("HM0126.DBF"), {{"X", 'C', 1}}), TableError);
