@@ -15,6 +15,9 @@
 // at most 99,999 lines (the 100,000th is refused); here it is N 6 so that
 // 100,000 lines fit in one month.
 //
+// The two sides take turns, 1,000 lines each, and each side's time is the
+// sum of its turns.
+//
 // Usage: bench_posting [lines=100000] [folder=/tmp] [ours|sqlite|both]
 #include <sqlite3.h>
 
@@ -149,7 +152,8 @@ void make_ours(const std::string& dir) {
   }
 }
 
-double run_ours(const std::string& dir, uint64_t n) {
+// Ours, set up once, then posting lines from..to a batch at a time.
+void open_ours(const std::string& dir) {
   make_ours(dir);
   reset_state();
   for (const auto& [alias, prefix] : kTables)
@@ -160,11 +164,15 @@ double run_ours(const std::string& dir, uint64_t n) {
   s.OC1 = "N";
   s.OC2 = "Dcto";
   s.RTEP = "     ";
+}
+
+double post_ours(uint64_t from, uint64_t to) {
+  State& s = st();
   entry::PostingOptions opt;
   opt.echo = false;
   opt.message = false;
   auto t0 = std::chrono::steady_clock::now();
-  for (uint64_t i = 0; i < n; ++i) {
+  for (uint64_t i = from; i < to; ++i) {
     Line l = line(i);
     s.CODIGO = padr(l.account, 10) + padl(l.third, 10);
     s.OC3 = padl(std::to_string(l.number), 5);
@@ -183,14 +191,16 @@ double run_ours(const std::string& dir, uint64_t n) {
       std::exit(3);
     }
   }
-  double t = secs(t0);
+  return secs(t0);
+}
+
+void close_ours() {
   std::printf("ours: control totals %s / %s\n", [] {
     Table& v = *db().find("HVRF");
     v.seek_exact("03");
     return v.n("HDEBITO").str();
   }().c_str(), [] { return db().find("HVRF")->n("HCREDIT").str(); }().c_str());
   reset_db();
-  return t;
 }
 
 // ---- SQLite, as an SQL user would keep the same books -----------------------------
@@ -221,10 +231,22 @@ struct Sql {
 void bind(sqlite3_stmt* s, int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT); }
 void bind(sqlite3_stmt* s, int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
 
-double run_sqlite(const std::string& dir, uint64_t n) {
+// SQLite, set up once, then posting lines from..to a batch at a time.
+struct Lite {
+  Sql q;
+  sqlite3_stmt *begin, *commit, *mov, *third, *reg, *counter, *tot_d, *tot_c, *lev_d, *lev_c, *post_d, *post_c,
+      *own_d, *own_c, *cen_d, *cen_c;
+  void open(const std::string& dir);
+  double post(uint64_t from, uint64_t to);
+  void close() {
+    for (auto* s : q.all) sqlite3_finalize(s);
+    sqlite3_close(q.db);
+  }
+};
+
+void Lite::open(const std::string& dir) {
   std::string path = dir + "books.sqlite";
   std::filesystem::remove(path);
-  Sql q;
   check(sqlite3_open(path.c_str(), &q.db), q.db, "open");
   q.exec("PRAGMA journal_mode=DELETE");
   q.exec("PRAGMA synchronous=FULL");
@@ -256,31 +278,34 @@ double run_sqlite(const std::string& dir, uint64_t n) {
   for (int m = 0; m <= 13; ++m) q.exec(("INSERT INTO totals(mes) VALUES('" + strzero(m, 2) + "')").c_str());
   q.exec("COMMIT");
 
-  sqlite3_stmt* begin = q.prep("BEGIN IMMEDIATE");
-  sqlite3_stmt* commit = q.prep("COMMIT");
-  sqlite3_stmt* mov = q.prep(
+  begin = q.prep("BEGIN IMMEDIATE");
+  commit = q.prep("COMMIT");
+  mov = q.prep(
       "INSERT INTO movement(code, centre, c1, c2, c3, c31, c32, c33, detail, date, compr, debit, credit, base, rate) "
       "VALUES(?1, ?2, 'N', 'Dcto', ?3, 'BN', '', '', ?4, '20260310', ?5, ?6, ?7, 0, '')");
-  sqlite3_stmt* third = q.prep("UPDATE thirds SET n03 = n03 + 1 WHERE code = ?1 RETURNING name");
-  sqlite3_stmt* reg = q.prep("INSERT OR IGNORE INTO registry VALUES(?1, ?2, '03')");
-  sqlite3_stmt* counter = q.prep("UPDATE counters SET last = ?2 WHERE kind = ?1");
-  sqlite3_stmt* tot_d = q.prep("UPDATE totals SET debit = debit + ?1 WHERE mes = '03'");
-  sqlite3_stmt* tot_c = q.prep("UPDATE totals SET credit = credit + ?1 WHERE mes = '03'");
-  sqlite3_stmt* lev_d = q.prep("UPDATE accounts SET d03 = d03 + ?2 WHERE code = ?1 RETURNING name");
-  sqlite3_stmt* lev_c = q.prep("UPDATE accounts SET c03 = c03 + ?2 WHERE code = ?1 RETURNING name");
-  sqlite3_stmt* post_d = q.prep(
+  third = q.prep("UPDATE thirds SET n03 = n03 + 1 WHERE code = ?1 RETURNING name");
+  reg = q.prep("INSERT OR IGNORE INTO registry VALUES(?1, ?2, '03')");
+  counter = q.prep("UPDATE counters SET last = ?2 WHERE kind = ?1");
+  tot_d = q.prep("UPDATE totals SET debit = debit + ?1 WHERE mes = '03'");
+  tot_c = q.prep("UPDATE totals SET credit = credit + ?1 WHERE mes = '03'");
+  lev_d = q.prep("UPDATE accounts SET d03 = d03 + ?2 WHERE code = ?1 RETURNING name");
+  lev_c = q.prep("UPDATE accounts SET c03 = c03 + ?2 WHERE code = ?1 RETURNING name");
+  post_d = q.prep(
       "INSERT INTO accounts(code, name, d03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET d03 = d03 + ?2");
-  sqlite3_stmt* post_c = q.prep(
+  post_c = q.prep(
       "INSERT INTO accounts(code, name, c03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET c03 = c03 + ?2");
-  sqlite3_stmt* own_d = q.prep("UPDATE centres SET d03 = d03 + ?2 WHERE code = ?1");
-  sqlite3_stmt* own_c = q.prep("UPDATE centres SET c03 = c03 + ?2 WHERE code = ?1");
-  sqlite3_stmt* cen_d = q.prep(
+  own_d = q.prep("UPDATE centres SET d03 = d03 + ?2 WHERE code = ?1");
+  own_c = q.prep("UPDATE centres SET c03 = c03 + ?2 WHERE code = ?1");
+  cen_d = q.prep(
       "INSERT INTO centres(code, name, d03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET d03 = d03 + ?2");
-  sqlite3_stmt* cen_c = q.prep(
+  cen_c = q.prep(
       "INSERT INTO centres(code, name, c03) VALUES(?1, ?3, ?2) ON CONFLICT(code) DO UPDATE SET c03 = c03 + ?2");
 
+}
+
+double Lite::post(uint64_t from, uint64_t to) {
   auto t0 = std::chrono::steady_clock::now();
-  for (uint64_t i = 0; i < n; ++i) {
+  for (uint64_t i = from; i < to; ++i) {
     Line l = line(i);
     const std::string posting = catalog::posting_code(l.account, l.third);
     const std::string doc = padl(std::to_string(l.number), 5) + "BN";
@@ -333,10 +358,7 @@ double run_sqlite(const std::string& dir, uint64_t n) {
     }
     q.run(commit);
   }
-  double t = secs(t0);
-  for (auto* s : q.all) sqlite3_finalize(s);
-  sqlite3_close(q.db);
-  return t;
+  return secs(t0);
 }
 
 }  // namespace
@@ -347,15 +369,27 @@ int main(int argc, char** argv) {
   std::string mode = argc > 3 ? argv[3] : "both";
   std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(dir);
-  double ours = 0, lite = 0;
+  const bool with_ours = mode != "sqlite", with_lite = mode != "ours";
   std::printf("durability per line: ours fdatasyncs its journal before writing and the written tables before "
               "its commit point; SQLite journal_mode=DELETE, synchronous=FULL\n");
-  if (mode != "sqlite") {
-    ours = run_ours(dir, n);
+  if (with_ours) open_ours(dir);
+  Lite lite_books;
+  if (with_lite) lite_books.open(dir);
+  // Both sides take turns, a batch each, so that the disk's slow and quick
+  // spells (flush times vary several-fold on a shared machine) fall on both.
+  constexpr uint64_t kBatch = 1000;
+  double ours = 0, lite = 0;
+  for (uint64_t from = 0; from < n; from += kBatch) {
+    const uint64_t to = std::min(n, from + kBatch);
+    if (with_ours) ours += post_ours(from, to);
+    if (with_lite) lite += lite_books.post(from, to);
+  }
+  if (with_ours) {
+    close_ours();
     std::printf("ours:   %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), ours, n / ours);
   }
-  if (mode != "ours") {
-    lite = run_sqlite(dir, n);
+  if (with_lite) {
+    lite_books.close();
     std::printf("sqlite: %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), lite, n / lite);
   }
   if (ours > 0 && lite > 0) std::printf("ratio ours/sqlite (lines per second): %.2f\n", lite / ours);
