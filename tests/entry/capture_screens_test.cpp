@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "screens_fixture.h"
+#include "entry/account_panel.h"
 #include "entry/cruce.h"
 #include "shell/paths.h"
 
@@ -256,6 +257,37 @@ TEST_F(ScreensTest, AThirdPartyOfZeroIsChosenFromTheLookupByName) {
   auto mov = movement();
   EXPECT_TRUE(mov->locate([](const table::Table& t) { return t.c("HOCODIGO") == "110505*-          12"; }));
   EXPECT_TRUE(books_agree());
+}
+
+// The account lookup: digits move the page to the first code that begins
+// with them, the cursor keys move through the master, Enter takes the row's
+// digits as the line's code (an auxiliary's last two as its auxiliary).
+TEST_F(ScreensTest, TheAccountLookupSeeksByDigitsAndTakesTheRow) {
+  const State& s = st();
+  ASSERT_TRUE(db().use("HMAE", tree.path(s.HMAE + ".DBF"), table::OpenMode::Shared, {tree.path(s.HMAE + ".NTX")}));
+  struct Case {
+    const char* keys;
+    const char* codi6;
+    const char* codaux;
+  };
+  for (const Case& k : {Case{"1105{Enter}", "1105  ", ""}, Case{"1105{Down}{Enter}", "110505", ""},
+                        Case{"1105{Down}{Down}{Up}{Enter}", "110505", ""}, Case{"24{Enter}", "24    ", ""}}) {
+    SCOPED_TRACE(k.keys);
+    st().CODI6.clear();
+    st().CODAUX.clear();
+    st().CURS1 = 3;
+    run_routine(CONSCTA, k.keys);
+    EXPECT_EQ(st().CODI6, k.codi6);
+    EXPECT_EQ(st().CODAUX, k.codaux);
+    EXPECT_EQ(st().CURS1, 3);  // the caller's cursor row comes back
+  }
+  run_routine_to_wait(CONSCTA, "1105");
+  EXPECT_TRUE(shows("NOMBRE DE LA CUENTA")) << mc.dump();
+  EXPECT_EQ(mc.text_at(7, 1, 3) + mc.text_at(7, 5, 4), "Cta1105") << mc.dump();
+  EXPECT_EQ(mc.text_at(8, 1, 3) + mc.text_at(8, 5, 6), "Sbc110505") << mc.dump();
+  run_routine_to_wait(CONSCTA, "02");  // no code begins with 02
+  EXPECT_TRUE(shows("No existe ningna concidencia")) << mc.dump();
+  reset_db();
 }
 
 // ---- the invoice cross of a cash receipt ----------------------------------------
