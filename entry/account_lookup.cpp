@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entry/account_panel.h"
+#include "entry/page_browse.h"
 #include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -15,9 +16,7 @@
 namespace vek::entry {
 namespace {
 
-constexpr int kFirstRow = 7;
-constexpr int kLastRow = 19;
-constexpr int kPageStep = 14;
+constexpr Page kPage{7, 19, 14};
 constexpr const char* kCreditColour = "R/BG";
 
 table::Table& master() { return *db().find("HMAE"); }
@@ -73,16 +72,6 @@ void draw_row(int row, const table::Table& t) {
   if (t.deleted()) c.say(row, 69, "  Borrar  ");
 }
 
-void draw_page() {
-  table::Table& t = master();
-  const uint32_t current = t.recno();
-  for (int row = kFirstRow; row <= kLastRow; ++row) {
-    draw_row(row, t);
-    if (!t.eof()) t.skip(1);
-  }
-  t.go_to(current);
-}
-
 void titles() {
   State& s = st();
   Console& c = con();
@@ -112,7 +101,7 @@ void seek_prefix(std::string& prefix, int key) {
   if (t.seek(prefix)) {
     c.say(21, 24, std::string(1, static_cast<char>(key)));
     c.say(22, 24, prefix);
-    s.CURS1 = kFirstRow;
+    s.CURS1 = kPage.first_row;
     s.WOPA1 = 1;
   } else {
     c.say(21, 24, "No existe ningna concidencia");
@@ -142,74 +131,26 @@ void take_row() {
 
 namespace vek {
 
-void CATACTA() {
-  State& s = st();
-  table::Table& t = entry::master();
-  auto redraw = [&s] {
-    s.CURS1 = entry::kFirstRow;
-    s.WOPA1 = 1;
-  };
-  switch (s.HKEY) {
-    case key::Up:
-      if (t.bof()) break;
-      t.skip(-1);
-      if (t.bof()) break;
-      if (--s.CURS1 < entry::kFirstRow) redraw();
-      break;
-    case key::Down:
-      t.skip(1);
-      if (t.eof()) {
-        t.skip(-1);
-        break;
-      }
-      if (++s.CURS1 > entry::kLastRow) redraw();
-      break;
-    case key::PgUp:
-      t.skip(-entry::kPageStep);
-      redraw();
-      break;
-    case key::PgDn:
-      t.skip(entry::kPageStep);
-      if (t.eof()) t.skip(-1);
-      redraw();
-      break;
-    default:
-      break;
-  }
-}
+void CATACTA() { entry::page_keys(entry::master(), entry::kPage); }
 
 void CONSCTA() {
   State& s = st();
   Console& c = con();
   ScreenArea under = c.save(5, 0, 22, kCols - 1);
-  const int saved_row = s.CURS1;
   db().select("HMAE");
   table::Table& t = entry::master();
   t.go_top();
   entry::titles();
   std::string prefix;
-  s.CURS1 = entry::kFirstRow;
-  s.WOPA1 = 1;
-  int marked = s.CURS1;
-  for (;;) {
-    if (s.WOPA1 == 1) {
-      s.WOPA1 = 0;
-      entry::draw_page();
-    }
-    entry::marker(marked, false);
-    entry::marker(s.CURS1, true);
-    marked = s.CURS1;
-    s.HKEY = c.wait_key();
-    if (s.HKEY == key::Enter) break;
-    if (s.HKEY >= '0' && s.HKEY <= '9')
-      entry::seek_prefix(prefix, s.HKEY);
-    else
-      CATACTA();
-  }
+  entry::browse_until_enter(t, {entry::kPage, entry::draw_row, entry::marker, [&s, &prefix] {
+                                  if (s.HKEY >= '0' && s.HKEY <= '9')
+                                    entry::seek_prefix(prefix, s.HKEY);
+                                  else
+                                    CATACTA();
+                                }});
   entry::take_row();
   c.restore(under);
   c.set_colour(s.CASEO);
-  s.CURS1 = saved_row;
 }
 
 }  // namespace vek
