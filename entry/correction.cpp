@@ -142,19 +142,16 @@ void add_to_rows(const std::vector<Row>& rows, const Amount& debit, const Amount
 void show_refusal(const std::string& message) {
   const State& s = st();
   Console& c = con();
-  ScreenArea under = c.save(10, 15, 19, 64);
-  dialog_box(10, 15, 19, 64);
-  c.set_colour(s.COLOD);
-  say_centred(11, L("¡ ATENCION !"));
-  int row = 13;
-  for (size_t from = 0; from <= message.size() && row <= 17; ++row) {
-    const size_t end = message.find('\n', from);
-    c.say(row, 17, message.substr(from, std::min<size_t>(end == std::string::npos ? message.size() - from : end - from, 46)));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  MUSI();
-  c.restore(under);
+  attention(10, 15, 19, 64, 11, [&] {
+    int row = 13;
+    for (size_t from = 0; from <= message.size() && row <= 17; ++row) {
+      const size_t end = message.find('\n', from);
+      c.say(row, 17,
+            message.substr(from, std::min<size_t>(end == std::string::npos ? message.size() - from : end - from, 46)));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+  });
   c.set_colour(s.CASEO);
 }
 

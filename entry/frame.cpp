@@ -294,15 +294,11 @@ void CUADRE() {
     s.FINCUA = 0;
     return;
   }
-  ScreenArea under = c.save(12, 27, 20, 52);
-  entry::dialog_box(12, 27, 20, 52);
-  c.set_colour(s.COLOD);
-  entry::say_centred(14, L("¡ ATENCION !"));
-  entry::say_centred(16, "Movimiento descuadrado");
-  c.say(18, 31, "$");
-  c.say(18, 32, difference, s.DIGM);
-  MUSI();
-  c.restore(under);
+  entry::attention(12, 27, 20, 52, 14, [&] {
+    entry::say_centred(16, "Movimiento descuadrado");
+    c.say(18, 31, "$");
+    c.say(18, 32, difference, s.DIGM);
+  });
   c.set_colour(s.CASEO);
   s.FINCUA = 1;
 }

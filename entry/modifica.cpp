@@ -62,16 +62,12 @@ bool refuses_imported(const std::string& last_word) {
 void other_side_notice(bool credit, const Amount& amount) {
   const State& s = st();
   Console& c = con();
-  ScreenArea under = c.save(10, 25, 17, 55);
-  dialog_box(10, 25, 17, 55);
-  c.set_colour(s.COLOD);
-  say_centred(11, L("¡ ATENCION !"));
-  c.say(13, 28, "El registro elegido");
-  c.say(14, 28, credit ? L("es un Crédito de:  ") : L("es un Débito de:   "));
-  c.say(15, 28, "$");
-  c.say(15, 30, amount, s.DIGM);
-  MUSI();
-  c.restore(under);
+  attention(10, 25, 17, 55, 11, [&] {
+    c.say(13, 28, "El registro elegido");
+    c.say(14, 28, credit ? L("es un Crédito de:  ") : L("es un Débito de:   "));
+    c.say(15, 28, "$");
+    c.say(15, 30, amount, s.DIGM);
+  });
   c.set_colour(s.CASEO);
 }
 

@@ -32,6 +32,17 @@ void lock_notice() {
   con().restore(under);
 }
 
+void attention(int top, int left, int bottom, int right, int title_row, const std::function<void()>& body) {
+  Console& c = con();
+  ScreenArea under = c.save(top, left, bottom, right);
+  dialog_box(top, left, bottom, right);
+  c.set_colour(st().COLOD);
+  say_centred(title_row, L("¡ ATENCION !"));
+  body();
+  MUSI();
+  c.restore(under);
+}
+
 void say_lines(int row, int col, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) con().say(row++, col, line);
 }

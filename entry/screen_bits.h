@@ -18,6 +18,10 @@ int choose(const std::vector<Prompt>& prompts);
 void dialog_box(int top, int left, int bottom, int right);
 // The lock message over the screen, which comes back after it.
 void lock_notice();
+// A "¡ ATENCION !" notice: the dialog box on the rectangle with its title
+// centred on `title_row` in the dialog colour, `body` drawing the rest, then
+// the acknowledge and the screen back as it was under the box.
+void attention(int top, int left, int bottom, int right, int title_row, const std::function<void()>& body);
 // Writes the CP850 lines one under the other from (row, col).
 void say_lines(int row, int col, const std::vector<std::string>& lines);
 

@@ -41,16 +41,12 @@ void count_third_party(int step) {
 void cannot_delete(const Amount& debit, const Amount& credit) {
   State& s = st();
   Console& c = con();
-  ScreenArea under = c.save(12, 15, 19, 61);
-  dialog_box(12, 15, 19, 61);
-  c.set_colour(s.COLOD);
-  say_centred(13, L("¡ ATENCION !"));
-  c.say(15, 17, "No se puede marcar el registro para borrar.");
-  const bool is_debit = !debit.is_zero();
-  c.say(17, 17, std::string("Tiene un valor ") + (is_debit ? L("Débito de ") : L("Crédito de")));
-  c.say(17, 42, is_debit ? debit : credit, s.DIGM);
-  MUSI();
-  c.restore(under);
+  attention(12, 15, 19, 61, 13, [&] {
+    c.say(15, 17, "No se puede marcar el registro para borrar.");
+    const bool is_debit = !debit.is_zero();
+    c.say(17, 17, std::string("Tiene un valor ") + (is_debit ? L("Débito de ") : L("Crédito de")));
+    c.say(17, 42, is_debit ? debit : credit, s.DIGM);
+  });
 }
 
 // Changes the current line and its third party's counter under the group
