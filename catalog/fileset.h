@@ -9,10 +9,16 @@
 //
 //   catalog::create_year_files("01", "26", "\\VEKTORA\\VEK01\\");
 //
-// The company catalogue calls create_year_files for a new company's first
-// year and the year-end close for the next year. Codes that become part of
-// a path are checked first; a bad one is refused with FileSetError and no
-// path is built from it.
+// The company catalogue calls CREARCHIVOS for a new company's first year
+// and the year-end close for the next year:
+//
+//   if (auto r = catalog::CREARCHIVOS("\\VEKTORA\\VEK07\\", "07", "27"); !r)
+//     tell(r.message);   // nothing of the set is left behind
+//
+// The set is made whole or not at all: codes that become part of a path are
+// checked first (a bad one builds no path), every template is opened before
+// anything is written, a set that any existing file of the same name would
+// overwrite is refused, and a failure part way removes every file made.
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -58,9 +64,16 @@ const std::vector<SystemTable>& system_tables();  // users, menu, companies, fie
 // commercial chart HMPUC01, 2 public sector, 3 cooperative, 4 health.
 std::string chart_template(int chart_type);  // "HMPUC01"; invalid_argument outside 0..4
 
+// what() is for logs and the installer; shown() says it to the operator
+// (CP850), naming the file or template concerned.
 class FileSetError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  FileSetError(const std::string& what, std::string shown);
+  explicit FileSetError(const std::string& what);  // shown() = what()
+  const std::string& shown() const { return shown_; }
+
+ private:
+  std::string shown_;
 };
 
 // "\VEKTORA\VEK" + code + "\", the company's folder as VEKERAIZ holds it.
@@ -73,11 +86,23 @@ std::string table_base(std::string_view prefix, std::string_view company, std::s
 std::vector<std::string> year_set_files(std::string_view company, std::string_view year,
                                         std::string_view folder);
 
-// Creates (replacing) the company-year set in `folder` from the templates:
-// empty tables take the template's structure, copies its rows too, and
-// every table that has indexes gets them built. All templates are opened
-// exclusively before anything is written, so a missing or busy template is
-// reported and nothing is created; a failure later names the file it met.
+// Creates the company-year set in `folder` from the templates: empty
+// tables take the template's structure, copies its rows too, and every
+// table that has indexes gets them built. The folder is made when missing.
+// All or nothing: FileSetError, and then no file of the set (nor a folder
+// it made) remains, when a code is bad, a template is missing or busy, any
+// file of the set already exists (another company's or year's data is
+// never overwritten), or a file cannot be written.
 void create_year_files(std::string_view company, std::string_view year, std::string_view folder);
+
+// The same, answered instead of thrown: the routine the catalogue and the
+// year-end close call.
+struct YearSetOutcome {
+  bool ok = true;
+  std::string message;  // CP850, for the operator, when not ok
+  explicit operator bool() const { return ok; }
+};
+[[nodiscard]] YearSetOutcome CREARCHIVOS(std::string_view folder, std::string_view company,
+                                         std::string_view year);
 
 }  // namespace vek::catalog

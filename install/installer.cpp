@@ -10,6 +10,7 @@
 #include "install/demo_books.h"
 #include "install/menu_tree.h"
 #include "install/templates.h"
+#include "platform/output/output.h"
 #include "shell/paths.h"
 
 namespace vek::install {
@@ -141,8 +142,17 @@ void demo_printers() {
   if (!f) throw InstallError("cannot write " + path);
 }
 
+// A forced installation replaces the demo company's year too; the set's
+// creation itself never overwrites a file.
+void remove_demo_year(const std::string& year) {
+  std::error_code ec;
+  for (const std::string& f : catalog::year_set_files(kDemoCompany, year, catalog::company_folder(kDemoCompany)))
+    fs::remove(output::find_nocase(resolve(f)), ec);
+}
+
 void demo_company(const Settings& s) {
   std::string year = strzero(s.today.year() % 100, 2);
+  if (s.force) remove_demo_year(year);
   catalog::create_year_files(kDemoCompany, year, catalog::company_folder(kDemoCompany));
   demo_chart(year);
   demo_printers();

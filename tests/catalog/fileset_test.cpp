@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
+#include "tests/support/os_faults.h"
 #include "shell/paths.h"
 #include "tests/support/fixture.h"
 
@@ -93,15 +95,65 @@ TEST_F(CreateYearFiles, IndexesFollowTheirKeys) {
   EXPECT_EQ(moves->index_key(1), "HOCOMPR+HOC31+HOC3");
 }
 
-TEST_F(CreateYearFiles, ReplacesAnExistingSet) {
+// The set used to be created over an existing one, emptying a year's
+// books without a word; now any existing file of the set refuses it all.
+TEST_F(CreateYearFiles, NeverOverwritesAnExistingFile) {
   create_year_files("07", "27", kFolder);
   {
     auto master = open(std::string(kFolder) + "HM0727.DBF", OpenMode::Exclusive);
     ASSERT_TRUE(master->append_blank());
     master->put("HMCODIGO", level_code("1"));
   }
-  create_year_files("07", "27", kFolder);
-  EXPECT_EQ(open(std::string(kFolder) + "HM0727.DBF")->reccount(), 0u);
+  YearSetOutcome r = CREARCHIVOS(kFolder, "07", "27");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.message.find("HN0727.DBF"), std::string::npos) << to_utf8(r.message);
+  EXPECT_EQ(open(std::string(kFolder) + "HM0727.DBF")->reccount(), 1u);
+
+  // One file of another year's name is enough, whatever its case; and
+  // nothing of the new year is made beside it.
+  std::ofstream(resolve(std::string(kFolder) + "ho072807.dbf")) << "x";
+  EXPECT_THROW(create_year_files("07", "28", kFolder), FileSetError);
+  EXPECT_FALSE(fs::exists(resolve(std::string(kFolder) + "HM0728.DBF")));
+  EXPECT_TRUE(CREARCHIVOS(kFolder, "07", "29"));
+}
+
+// Dies (as a full disk would) at the Nth file the set writes: whatever
+// was made is removed again, the folder too when the set made it.
+TEST_F(CreateYearFiles, AFailurePartWayLeavesNothing) {
+  using FailAtWrite = vek::testing::FailingWrites;
+  long writes = 0;
+  {
+    FailAtWrite count(1L << 40);
+    {
+      table::OsOverride guard(&count);
+      ASSERT_TRUE(CREARCHIVOS(kFolder, "07", "27"));
+    }
+    writes = (1L << 40) - count.left;
+    fs::remove_all(resolve(kFolder));
+  }
+  ASSERT_GT(writes, 50);
+  for (long n : {0L, 5L, writes / 3, 2 * writes / 3, writes - 1}) {
+    SCOPED_TRACE(n);
+    YearSetOutcome r;
+    {
+      FailAtWrite fail(n);
+      table::OsOverride guard(&fail);
+      r = CREARCHIVOS(kFolder, "07", "27");
+    }
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.message.find(L("se retiró lo creado")), std::string::npos) << to_utf8(r.message);
+    EXPECT_FALSE(fs::exists(resolve(kFolder)));
+  }
+  // Into a folder that holds other years: only the new year's files go.
+  create_year_files("07", "26", kFolder);
+  const auto before = std::distance(fs::directory_iterator(resolve(kFolder)), fs::directory_iterator());
+  {
+    FailAtWrite fail(writes / 2);
+    table::OsOverride guard(&fail);
+    EXPECT_FALSE(CREARCHIVOS(kFolder, "07", "27"));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(resolve(kFolder)), fs::directory_iterator()), before);
+  EXPECT_TRUE(CREARCHIVOS(kFolder, "07", "27"));
 }
 
 TEST_F(CreateYearFiles, BadCodesAreRefusedBeforeAnyPathIsBuilt) {
