@@ -86,7 +86,10 @@ void set_period(std::string_view mes, int aano) {
   s.CREDITO = {};
 }
 
-void PERIODO() {
+namespace {
+
+// The dialog of PERIODO: month and year into the period variables.
+void period_dialog() {
   Console& c = con();
   State& s = st();
   dialog_area() = c.save(7, 30, 22, 78);
@@ -111,7 +114,49 @@ void PERIODO() {
   c.read(f);
   set_period(chosen.mes, static_cast<int>(year.whole()));
   helpers::back_to_caseo();
+}
+
+// DIREC without the check.
+void set_names() {
+  State& s = st();
+  build_file_names();
+  // VEKA holds the century until here; the year completes it.
+  s.VEKA = s.VEKA.substr(0, 2) + s.ANO;
+  s.VEKM = s.MES;
+  if (!dialog_area().empty()) {
+    con().restore(dialog_area());
+    dialog_area() = ScreenArea();
+  }
+}
+
+void show_period() {
+  State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOO);
+  c.say(1, 65, s.MESNOM);
+  c.say(1, 76, s.VEKA);
+  c.set_colour(s.COLOB);
+  c.say(1, 56, "PERIODO:");
+  helpers::back_to_caseo();
+}
+
+}  // namespace
+
+void PERIODO() {
+  period_dialog();
   DIREC();
+}
+
+bool period_for_change() {
+  period_dialog();
+  set_names();
+  const std::string missing = first_missing_file();
+  if (missing.empty()) {
+    show_period();
+    return true;
+  }
+  missing_file_notice(missing, false);
+  return false;
 }
 
 void build_file_names() {
@@ -165,15 +210,7 @@ void build_file_names() {
 }
 
 void DIREC() {
-  State& s = st();
-  build_file_names();
-  // VEKA holds the century until here; the year completes it.
-  s.VEKA = s.VEKA.substr(0, 2) + s.ANO;
-  s.VEKM = s.MES;
-  if (!dialog_area().empty()) {
-    con().restore(dialog_area());
-    dialog_area() = ScreenArea();
-  }
+  set_names();
   ARCHIV();
 }
 
@@ -182,26 +219,25 @@ void ARCHIVOS(const std::string& name) {
   if (!data_file_exists(file)) missing_file_stop(file, false);
 }
 
-void ARCHIV() {
+std::string first_missing_file() {
   State& s = st();
   // The company code, the year and the company's folder become parts of
   // every path: a code that is not two letters or digits, or a folder that
   // climbs out of the tree, is as good as a missing file.
-  if (!valid_path_code(s.CODEMP, 2) || !valid_path_code(s.ANO, 2) ||
-      !inside_tree(s.DIRARCEMP))
-    missing_file_stop(s.HMAE + ".DBF", false);
+  if (!valid_path_code(s.CODEMP, 2) || !valid_path_code(s.ANO, 2) || !inside_tree(s.DIRARCEMP))
+    return s.HMAE + ".DBF";
   for (const std::string* name :
        {&s.HMAE, &s.HTER, &s.HCTO, &s.HVRF, &s.HMOV, &s.HCPD, &s.HCLC, &s.HCLA, &s.HBAL,
         &s.HBAN, &s.HBDI, &s.HCII, &s.HNUM, &s.HCOU, &s.HAXI, &s.HCTA, &s.HUSU, &s.HCHE,
         &s.HINI})
-    ARCHIVOS(*name);
-  Console& c = con();
-  c.set_colour(s.COLOO);
-  c.say(1, 65, s.MESNOM);
-  c.say(1, 76, s.VEKA);
-  c.set_colour(s.COLOB);
-  c.say(1, 56, "PERIODO:");
-  helpers::back_to_caseo();
+    if (!data_file_exists(*name + ".DBF")) return *name + ".DBF";
+  return "";
+}
+
+void ARCHIV() {
+  const std::string missing = first_missing_file();
+  if (!missing.empty()) missing_file_stop(missing, false);
+  show_period();
 }
 
 }  // namespace vek

@@ -32,6 +32,14 @@ std::string year_text(int aano);  // 5 -> "05"
 void DIREC();
 // Only the names, as DIREC builds them (no screen, no check).
 void build_file_names();
+// The company change's period step: PERIODO's dialog and DIREC's names;
+// a missing file is named (missing_file_notice) and answered false
+// instead of ending the program.
+bool period_for_change();
+// The first file of ARCHIV's check that does not exist (name + ".DBF"),
+// "" when all do; a code or folder that cannot be part of a path counts
+// as the accounts master missing.
+std::string first_missing_file();
 // Existence check of the files every routine relies on; the first missing
 // one ends the program naming it. Then the period on row 1.
 void ARCHIV();

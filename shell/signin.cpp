@@ -42,15 +42,20 @@ void wrong_entry() {
 }
 
 // Asks for a key at (row, 37) until one matches a record of `t`, searched
-// from the top in its order; the seventh wrong one is the last.
-void sign_in(table::Table& t, int row, bool (*matches)(const table::Table&, std::string_view)) {
+// from the top in its order; the seventh wrong one is the last: at start-up
+// the next entry ends the program, in a change (`change`) the seventh ends
+// the change. In a change, Esc abandons it. True when one matched.
+bool sign_in(table::Table& t, int row, bool (*matches)(const table::Table&, std::string_view),
+             bool change = false) {
   for (int wrong = 0;; ++wrong) {
-    TypedKey typed = read_typed_key(row, 37);
+    TypedKey typed = read_typed_key(row, 37, change);
+    if (typed.abandoned()) return false;
     if (wrong >= kWrongEntries) SALIDOS();
     t.go_top();
     while (!t.eof() && !matches(t, typed.text())) t.skip();
-    if (!t.eof()) return;
+    if (!t.eof()) return true;
     wrong_entry();
+    if (change && wrong + 1 >= kWrongEntries) return false;
   }
 }
 
@@ -89,13 +94,17 @@ TypedKey::TypedKey(TypedKey&& o) noexcept : len_(o.len_) {
   o.len_ = 0;
 }
 
-TypedKey read_typed_key(int row, int col) {
+TypedKey read_typed_key(int row, int col, bool esc_abandons) {
   Console& c = con();
   c.set_colour(st().COLOJ);
   c.say(row, col, L("▓▓▓▓▓▓"));
   TypedKey typed;
   while (typed.len_ < static_cast<size_t>(secret::kTypedLength)) {
     int k = c.wait_key();
+    if (k == key::Esc && esc_abandons) {
+      typed.abandoned_ = true;
+      break;
+    }
     if (k < 32 || k > 121) continue;
     typed.buf_[typed.len_++] = static_cast<char>(k);
     c.say(row, col - 1 + static_cast<int>(typed.len_), "\x08");
@@ -131,6 +140,11 @@ bool data_file_exists(std::string_view dos_path) {
 }
 
 void missing_file_stop(const std::string& name, bool network) {
+  missing_file_notice(name, network);
+  con().quit(1);
+}
+
+void missing_file_notice(const std::string& name, bool network) {
   Console& c = con();
   State& s = st();
   c.set_colour(s.COLOP);
@@ -144,7 +158,6 @@ void missing_file_stop(const std::string& name, bool network) {
   c.set_colour(s.COLOF);
   helpers::say_centred(12, name);
   MUSI();
-  c.quit(1);
 }
 
 // ---- the chain ----------------------------------------------------------------------
@@ -169,17 +182,20 @@ void USUARIO() {
   if (s.PROSIGUE == 1) EMPRESA();
 }
 
-void EMPRESA() {
+namespace {
+
+// The company key: false when abandoned or refused (change only).
+bool company_key(bool change) {
   State& s = st();
   Console& c = con();
   shadowed_box(10, 30, 14, 49);
   table::Table* companies =
       open_sign_in_table("HEMP", s.HMEMPR2, s.HMEMPR, !s.CODEMP.empty());
-  if (!companies) return;
+  if (!companies) return false;
   c.set_colour(s.COLOA);
   helpers::say_centred(11, "CLAVE  EMPRESA");
   c.tone(100, 5.0 / 18);
-  sign_in(*companies, 13, company_matches);
+  if (!sign_in(*companies, 13, company_matches, change)) return false;
 
   table::Table& e = *companies;
   s.CODEMP = trim(e.c("VEKECODI"));
@@ -196,7 +212,25 @@ void EMPRESA() {
   c.say(1, 8, std::string(72, ' '));
   c.say(1, 9, s.NOMEMP);
   helpers::back_to_caseo();
-  PERIODO();
+  return true;
+}
+
+}  // namespace
+
+void EMPRESA() {
+  if (company_key(false)) PERIODO();
+}
+
+bool change_company() {
+  const State before = st();
+  Console& c = con();
+  const ScreenArea frame_row = c.save(1, 0, 1, kCols - 1);
+  const ScreenArea work = c.save(2, 0, kRows - 1, kCols - 1);
+  if (company_key(true) && period_for_change()) return true;
+  st() = before;
+  c.restore(frame_row);
+  c.restore(work);
+  return false;
 }
 
 void V96USU3() {
