@@ -10,6 +10,7 @@
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/state.h"
 
 namespace vek::entry {
@@ -92,14 +93,7 @@ std::vector<std::string> refusal_lines(Kind kind, std::string_view code) {
   return {};
 }
 
-void draw_title(const std::string& title) {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOS);
-  c.clear(0, 0, 0, kCols - 1);
-  say_centred(0, title);
-  c.set_colour(s.CASEO);
-}
+void draw_title(const std::string& title) { kit::screen_title(title); }
 
 TypeScreen::TypeScreen(Kind kind, std::string title, VoucherKind v, ValueBox box, CheckScreen checks)
     : kind_(kind), title_(std::move(title)), box_(std::move(box)), checks_(checks) {

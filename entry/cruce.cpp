@@ -1,15 +1,16 @@
-// CRUCE: the open invoices of a receipt line's third party, five to a page.
+// CRUCE: the open invoices of a receipt line's third party, five to a page,
+// on the screen kit's browse.
 #include "entry/cruce.h"
 
 #include <filesystem>
 #include <string>
 
-#include "entry/page_browse.h"
 #include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
 #include "shell/calendar.h"
+#include "shell/kit.h"
 #include "shell/paths.h"
 #include "shell/small_screens.h"
 #include "shell/state.h"
@@ -17,8 +18,8 @@
 namespace vek::entry {
 namespace {
 
-constexpr int kFirstRow = 7;
-constexpr Page kPage{kFirstRow, 11, 5};
+constexpr kit::Rect kPage{7, 6, 11, 73};
+constexpr int kPageStep = 5;
 constexpr const char* kPicture = "9,999,999,999.99";
 
 table::Table& invoices() { return *db().find("HCRU"); }
@@ -29,35 +30,19 @@ std::string shown_date(const Date& d) {
   return strzero(d.day(), 2) + "." + month_name(d.month()).substr(0, 3) + "/" + strzero(d.year(), 4);
 }
 
-void draw_row(int row, const table::Table& t) {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOR);
-  c.clear(row, 6, row, 73);
-  if (t.eof()) return;
-  c.say(row, 6, t.c("HOC3"));
-  c.say(row, 12, shown_date(t.d("HOFECHA")));
-  c.say(row, 24, t.n("HODEBIT"), kPicture);
-  c.say(row, 41, t.n("HBCREDI"), kPicture);
-  c.say(row, 58, t.n("HOVALOR"), kPicture);
+std::vector<kit::Column> columns() {
+  return {{6, "FRAS.", kit::text("HOC3")},
+          {12, "<--FECHA-->", [](const kit::RowSource& r) { return shown_date(r.d("HOFECHA")); }},
+          {24, "<---V A L O R-->", kit::number("HODEBIT", kPicture)},
+          {41, "<--A B O N O S->", kit::number("HBCREDI", kPicture)},
+          {58, "<---S A L D O-->", kit::number("HOVALOR", kPicture)}};
 }
 
-void titles() {
-  const State& s = st();
-  Console& c = con();
-  dialog_box(6, 5, 12, 74);
-  c.set_colour(s.COLOD);
-  c.say(6, 6, "FRAS.");
-  c.say(6, 12, "<--FECHA-->");
-  c.say(6, 24, "<---V A L O R-->");
-  c.say(6, 41, "<--A B O N O S->");
-  c.say(6, 58, "<---S A L D O-->");
-}
-
-void markers(int row, bool on) {
-  Console& c = con();
-  c.set_colour(on ? st().COLOI : st().COLOR);
-  for (int col : {11, 23, 57, 74}) c.say(row, col, on ? "\x10" : " ");
+// The cursor row's markers; the last stands on the box's right edge.
+kit::Markers markers() {
+  kit::Markers m;
+  m.right = {11, 23, 57, 74};
+  return m;
 }
 
 // Enter on an invoice: the line pays it.
@@ -109,31 +94,33 @@ bool create_cruce_if_missing() {
 
 namespace vek {
 
-void RCURSOR() { entry::markers(st().CURS1, true); }
+void RCURSOR() { kit::draw_markers(entry::markers(), -1, st().CURS1, st().COLOR); }
 
-void RCASE() { entry::page_keys(entry::invoices(), entry::kPage); }
+void RCASE() {
+  kit::TableRows rows(entry::invoices());
+  kit::page_keys(rows, kit::Paging::Lookup, entry::kPage.top, entry::kPage.bottom, entry::kPageStep);
+}
 
 void CRUCE() {
   State& s = st();
-  Console& c = con();
   table::Table* open = db().find("HCRU");
   if (!open) return;
   table::Table& t = *open;
-  ScreenArea under = c.save(6, 5, 12, 74);
   const std::string third = padl(trim(s.TERC1), 10);
-  t.set_filter([third](const table::Table& r) { return r.c("HOCODIGO").substr(10, 10) == third; });
+  kit::TableRows rows(t, -1, [third](const table::Table& r) { return r.c("HOCODIGO").substr(10, 10) == third; });
   t.go_top();
-  entry::titles();
-  entry::browse_until_enter(t, {entry::kPage, entry::draw_row, entry::markers, [&s] {
-                                  if (s.HKEY == key::F12)
-                                    CALCULA();
-                                  else
-                                    RCASE();
-                                }});
+  kit::Browse b(rows, entry::kPage);
+  b.as_lookup({6, 5, 12, 74}, 6, entry::kPageStep);
+  b.columns = entry::columns();
+  b.markers = entry::markers();
+  b.keys[key::Enter] = [] { return kit::After::Leave; };
+  b.keys[key::F12] = [] {
+    CALCULA();
+    return kit::After::Stay;
+  };
+  b.run();
   if (!t.eof()) entry::take(t);
-  t.set_filter(nullptr);
-  c.restore(under);
-  c.set_colour(s.CASEO);
+  con().set_colour(s.CASEO);
 }
 
 }  // namespace vek

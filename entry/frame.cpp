@@ -12,6 +12,7 @@
 #include "shell/audcuadre.h"
 #include "shell/audit.h"
 #include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/paths.h"
 #include "shell/period.h"
 #include "shell/registry.h"
@@ -22,9 +23,6 @@ namespace vek::entry {
 namespace {
 
 constexpr int kTopRow = 4;
-constexpr int kBottomRow = 22;
-// Credits stand out from debits in the browse.
-constexpr const char* kCreditColour = "R/BG";
 
 struct Open {
   const char* alias;
@@ -60,15 +58,6 @@ std::vector<Open> screen_tables() {
   };
 }
 
-void say_key(int col, std::string_view name, std::string_view label) {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOC);
-  c.say(24, col, std::string(name) + std::string(label));
-  c.set_colour(s.COLOB);
-  c.say(24, col, name);
-}
-
 void column_titles() {
   const State& s = st();
   Console& c = con();
@@ -80,38 +69,38 @@ void column_titles() {
   c.say(3, 59, "  VALOR DEL ASIENTO ");
 }
 
-// One browse row for the current line of HMOV.
-void draw_line(int row, const table::Table& mov, bool current) {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOR);
-  c.clear(row, 0, row, kCols - 1);
-  if (mov.eof()) return;
-  const std::string code = mov.c("HOCODIGO");
-  if (current && mov.deleted())
-    c.say(row, 1, " Borrar ");
-  else
-    c.say(row, 1, code.substr(0, code.size() > 6 && code[6] == '*' ? 6 : 8));
-  c.say(row, 10, code.substr(10, 10));
-  c.say(row, 21, mov.c("HOC2") + " " + mov.c("HOC3") + " " + mov.c("HOC31") + " " +
-                     mov.c("HOC4").substr(0, 19));
-  c.say(row, 56, mov.c("HOCOMPR").substr(0, 2));
-  const Amount debit = mov.n("HODEBIT");
-  if (debit.is_zero()) {
-    c.set_colour(kCreditColour);
-    c.say(row, 60, mov.n("HOCREDI"), s.DIGS);
-  } else {
-    c.say(row, 60, debit, s.DIGS);
-  }
-}
-
 table::Table& movement() { return *db().find("HMOV"); }
 
-// The markers of the browse's cursor row.
-void set_markers() {
-  State& s = st();
-  s.PCURNI = 7;
-  s.PCURC = {0, 0, 9, 20, 54, 55, 59, 79};
+// A browse row of a movement line: the account (" Borrar " for a line
+// another workstation deleted under the cursor), the third party, the
+// document and detail, the voucher type, and the debit, or the credit in
+// the credit colour.
+std::vector<kit::Column> line_columns() {
+  auto credit = [](const kit::RowSource& r) { return r.n("HODEBIT").is_zero(); };
+  return {
+      {1, "", [](const kit::RowSource& r) {
+         if (r.deleted()) return std::string(" Borrar ");
+         const std::string code = r.c("HOCODIGO");
+         return code.substr(0, code.size() > 6 && code[6] == '*' ? 6 : 8);
+       }},
+      {10, "", kit::text("HOCODIGO", 10, 10)},
+      {21, "", [](const kit::RowSource& r) {
+         return r.c("HOC2") + " " + r.c("HOC3") + " " + r.c("HOC31") + " " + r.c("HOC4").substr(0, 19);
+       }},
+      {56, "", kit::text("HOCOMPR", 2)},
+      {60, "", [credit](const kit::RowSource& r) { return transform(credit(r) ? r.n("HOCREDI") : r.n("HODEBIT"), st().DIGS); },
+       [credit](const kit::RowSource& r) { return credit(r) ? std::string(kit::kCreditColour) : std::string(); }},
+  };
+}
+
+// The movement browse of the frame.
+void set_up(kit::Browse& b) {
+  b.columns = line_columns();
+  b.markers.right = {0, 9, 20, 54, 55, 59};
+  b.markers.left = 79;
+  b.markers.erase = st().COLON;
+  b.counter = true;
+  b.on_cursor = kit::line_third_party;
 }
 
 }  // namespace
@@ -127,30 +116,24 @@ void read_month_totals() {
 }
 
 void draw_key_bar() {
-  const State& s = st();
-  con().set_colour(s.COLOC);
-  con().clear(24, 0, 24, 68);
-  say_key(0, "F2", "=Adiciona");
-  say_key(11, "F3", "=Modifica");
-  say_key(22, "F4", "=Utilitario");
-  say_key(35, "F5", "=Registro");
-  say_key(46, "F9", "=Auditar");
-  say_key(58, "F10", "=Salir");
-  con().set_colour(s.CASEO);
+  kit::key_bar("", {{0, "F2", "=Adiciona"},
+                    {11, "F3", "=Modifica"},
+                    {22, "F4", "=Utilitario"},
+                    {35, "F5", "=Registro"},
+                    {46, "F9", "=Auditar"},
+                    {58, "F10", "=Salir"}});
 }
 
 void place_on_type(const std::string& type) {
   table::Table& mov = movement();
   if (!mov.seek(type)) mov.go_top();
-  st().CURS1 = kTopRow;
-  st().WOPA1 = 1;
 }
 
 KeyTable default_keys(CaptureScreen& screen) {
   KeyTable k;
   k[key::F2] = [&screen] {
     screen.add_vouchers();
-    return After::Redraw;
+    return After::Return;
   };
   k[key::F3] = [] {
     run_routine("MODIFICA");
@@ -186,12 +169,8 @@ namespace {
 // The steps before the browse; false: back to the menu.
 bool open_screen(CaptureScreen& screen) {
   State& s = st();
-  Console& c = con();
   PANTALLA();
-  c.set_colour(s.COLOS);
-  c.clear(0, 0, 0, kCols - 1);
-  say_centred(0, screen.title());
-  c.set_colour(s.CASEO);
+  kit::screen_title(screen.title());
   SINO();
   if (s.OPCION == "N") return false;
   ENTRAR();
@@ -202,31 +181,23 @@ bool open_screen(CaptureScreen& screen) {
   return true;
 }
 
+// Each command runs with the movement selected; one that redraws the page
+// flushes every table first.
 void browse(CaptureScreen& screen) {
-  State& s = st();
   KeyTable keys = default_keys(screen);
   screen.bind_keys(keys);
-  set_markers();
-  for (;;) {
-    db().select("HMOV");
-    PANMOSTRA();
-    PROCURSOR();
-    s.HKEY = con().wait_key();
-    auto command = keys.find(s.HKEY);
-    if (command == keys.end()) {
+  kit::TableRows rows(movement());
+  kit::Browse b(rows, kit::kPage19);
+  set_up(b);
+  for (auto& [k, command] : keys)
+    b.keys[k] = [command] {
       db().select("HMOV");
-      CATACASE();
-      continue;
-    }
-    const After after = command->second();
-    db().select("HMOV");
-    if (after == After::Leave) return;
-    if (after == After::Redraw) {
-      db().commit_all();
-      s.CURS1 = kTopRow;
-      s.WOPA1 = 1;
-    }
-  }
+      const After after = command();
+      db().select("HMOV");
+      if (after == After::Redraw || after == After::Return) db().commit_all();
+      return after;
+    };
+  b.run();
 }
 
 }  // namespace
@@ -263,8 +234,8 @@ bool MVTOMENU() {
   entry::draw_key_bar();
   entry::column_titles();
   db().current().go_top();
-  s.CURS1 = 4;
-  s.CURS2 = 4;
+  s.CURS1 = entry::kTopRow;
+  s.CURS2 = entry::kTopRow;
   s.WOPA1 = 1;
   s.RTE = Amount();
   s.RTEP = std::string(5, ' ');
@@ -276,13 +247,10 @@ void PANMOSTRA() {
   State& s = st();
   if (s.WOPA1 != 1) return;
   s.WOPA1 = 0;
-  table::Table& mov = entry::movement();
-  const uint32_t current = mov.recno();
-  for (int row = entry::kTopRow; row <= entry::kBottomRow; ++row) {
-    entry::draw_line(row, mov, row == entry::kTopRow);
-    if (!mov.eof()) mov.skip(1);
-  }
-  mov.go_to(current);
+  kit::TableRows rows(entry::movement());
+  kit::Browse b(rows, kit::kPage19);
+  entry::set_up(b);
+  b.redraw();
   con().set_colour(s.CASEO);
 }
 

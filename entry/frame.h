@@ -31,16 +31,18 @@
 #include <map>
 #include <string>
 
+#include "shell/kit.h"
+
 namespace vek::entry {
 
-// What the browse does once a key's command has run.
-enum class After {
-  Stay,    // nothing more
-  Redraw,  // flush all tables, cursor to row 4, page redrawn from the current line
-  Leave    // the screen ends (its tables already flushed)
-};
-using Command = std::function<After()>;
-using KeyTable = std::map<int, Command>;
+// What the browse does once a key's command has run (the screen kit's
+// answers): Stay; Redraw, the tables flushed and the page drawn again
+// around the current line (the line stood on, or the nearest, when the
+// current one is gone); Return, the same from the line the cursor stood on
+// before the key; Leave, the screen ends (its tables already flushed).
+using After = kit::After;
+using Command = kit::Command;
+using KeyTable = kit::KeyTable;
 
 class CaptureScreen {
  public:
@@ -63,10 +65,11 @@ class CaptureScreen {
   virtual void leaving() {}
 };
 
-// The frame's keys: F2 add_vouchers, F3 the corrections (the routine
-// registered as "MODIFICA"), F4 UTILITA, F5 REGISTRO, F9 AUDCUADRE, F10
-// leave when CUADRE finds the month balanced, F12 the calculator. The
-// cursor keys are not in the table: the browse moves on them.
+// The frame's keys: F2 add_vouchers (the browse then returns to the line
+// it stood on), F3 the corrections (the routine registered as
+// "MODIFICA"), F4 UTILITA, F5 REGISTRO, F9 AUDCUADRE, F10 leave when
+// CUADRE finds the month balanced, F12 the calculator. The cursor keys are
+// not in the table: the browse moves on them.
 KeyTable default_keys(CaptureScreen& screen);
 
 // Runs the screen from its menu item until it is left.
@@ -93,8 +96,8 @@ namespace vek {
 // False when a table did not open: the lock message was shown and every
 // table closed.
 bool MVTOMENU();
-// Draws the 19 rows of the page from the current line when WOPA1 asks for
-// it, and comes back to the current line.
+// Draws the 19 rows of the page around the current line when WOPA1 asks
+// for it, and comes back to the current line.
 void PANMOSTRA();
 // Compares DEBITOS and CREDITO at two decimals: FINCUA 0 when equal, else
 // the "Movimiento descuadrado" notice with the difference and FINCUA 1.

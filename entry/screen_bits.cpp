@@ -7,59 +7,8 @@
 
 namespace vek::entry {
 
-void say_centred(int row, std::string_view cp850) {
-  con().say(row, (kCols - static_cast<int>(cp850.size())) / 2, cp850);
-}
-
-int choose(const std::vector<Prompt>& prompts) {
-  for (;;) {
-    int k = con().menu(prompts);
-    if (k != 0) return k;
-  }
-}
-
-void dialog_box(int top, int left, int bottom, int right) {
-  State& s = st();
-  s.FIL1 = top, s.COL1 = left, s.FIL2 = bottom, s.COL2 = right;
-  CUADRO();
-}
-
-void lock_notice() {
-  // BLOQUEO leaves its box for a caller that goes back to the menu; here
-  // the screen goes on.
-  ScreenArea under = con().save(10, 10, 14, 70);
-  BLOQUEO();
-  con().restore(under);
-}
-
-void attention(int top, int left, int bottom, int right, int title_row, const std::function<void()>& body) {
-  Console& c = con();
-  ScreenArea under = c.save(top, left, bottom, right);
-  dialog_box(top, left, bottom, right);
-  c.set_colour(st().COLOD);
-  say_centred(title_row, L("¡ ATENCION !"));
-  body();
-  MUSI();
-  c.restore(under);
-}
-
 void say_lines(int row, int col, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) con().say(row++, col, line);
-}
-
-void show_key_bar(std::string_view title, const std::vector<KeyLabel>& keys) {
-  const State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOC);
-  c.clear(24, 0, 24, 68);
-  c.say(24, 0, title);
-  for (const KeyLabel& k : keys) {
-    c.set_colour(s.COLOC);
-    c.say(24, k.col, std::string(k.key) + k.label);
-    c.set_colour(s.COLOB);
-    c.say(24, k.col, k.key);
-  }
-  c.set_colour(s.CASEO);
 }
 
 size_t non_blank(const std::string& s) {

@@ -6,33 +6,25 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "shell/kit.h"
 
 namespace vek::entry {
 
-// `text` centred on the 80 columns of `row`, in the current colour.
-void say_centred(int row, std::string_view cp850);
-// A light bar that only a choice leaves (Esc runs its hot key and asks
-// again); the 1-based prompt.
-int choose(const std::vector<Prompt>& prompts);
+// The screen kit's pieces, by the names the entry screens use.
+using kit::choose;
+using kit::KeyLabel;
+using kit::lock_notice;
+using kit::say_centred;
 // The standard dialog box on a rectangle.
-void dialog_box(int top, int left, int bottom, int right);
-// The lock message over the screen, which comes back after it.
-void lock_notice();
-// A "¡ ATENCION !" notice: the dialog box on the rectangle with its title
-// centred on `title_row` in the dialog colour, `body` drawing the rest, then
-// the acknowledge and the screen back as it was under the box.
-void attention(int top, int left, int bottom, int right, int title_row, const std::function<void()>& body);
+inline void dialog_box(int top, int left, int bottom, int right) { kit::draw_box({top, left, bottom, right}); }
+// A "¡ ATENCION !" notice on the rectangle (kit::attention).
+inline void attention(int top, int left, int bottom, int right, int title_row, const std::function<void()>& body) {
+  kit::attention({top, left, bottom, right}, title_row, body);
+}
 // Writes the CP850 lines one under the other from (row, col).
 void say_lines(int row, int col, const std::vector<std::string>& lines);
-
-// One key of a key bar: its name lit at `col`, then "=label" (CP850).
-struct KeyLabel {
-  int col;
-  const char* key;
-  std::string label;
-};
 // The key bar of row 24: `title` at its start, then each key.
-void show_key_bar(std::string_view title, const std::vector<KeyLabel>& keys);
+inline void show_key_bar(std::string_view title, const std::vector<KeyLabel>& keys) { kit::key_bar(title, keys); }
 
 // How many characters of `s` are not blanks.
 size_t non_blank(const std::string& s);

@@ -1,78 +1,48 @@
-// CONSTERC: the third parties in name order, 13 to a page. A character
-// typed moves to the first name that begins with it; Enter takes the
-// current one.
+// CONSTERC: the third parties in name order, 13 to a page, on the screen
+// kit's browse. A character typed moves to the first name that begins with
+// it; Enter takes the current one.
 #include "entry/third_party_lookup.h"
 
 #include <string>
 
-#include "entry/page_browse.h"
-#include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
+#include "shell/kit.h"
 #include "shell/registry.h"
 #include "shell/state.h"
 
 namespace vek::entry {
 namespace {
 
-constexpr int kFirstRow = 7;
-constexpr Page kPage{kFirstRow, 19, 14};
+constexpr kit::Rect kPage{7, 8, 19, 70};
+constexpr int kPageStep = 14;
 constexpr int kCodeOrder = 1;  // H1, on HTCODIGO
 constexpr int kNameOrder = 2;  // H2, on HTNOMBRE
 
 table::Table& thirds() { return *db().find("HTER"); }
 
-std::string kind_of(const std::string& letter) {
+std::string kind_of(const kit::RowSource& r) {
+  const std::string letter = r.c("HTCLASES");
   if (letter == "C") return L("Cód");
   if (letter == "N") return L("Céd");
   if (letter == "I") return "Nit";
   return "   ";
 }
 
-void draw_row(int row, const table::Table& t) {
-  State& s = st();
-  Console& c = con();
-  c.set_colour(s.COLOR);
-  c.clear(row, 8, row, 70);
-  if (t.eof()) return;
-  c.say(row, 9, t.c("HTCODIGO"));
-  c.say(row, 20, kind_of(t.c("HTCLASES")));
-  c.say(row, 24, t.c("HTNOMBRE").substr(0, 35));
-  c.say(row, 60, t.deleted() ? "  Borrar  " : t.c("HTTELEFO").substr(0, 10));
-}
-
-void titles() {
-  State& s = st();
-  Console& c = con();
-  dialog_box(5, 7, 22, 71);
-  c.set_colour(s.COLOD);
-  c.say(6, 9, "NIT/CED/CO");
-  c.say(6, 20, "CLA");
-  c.say(6, 24, "         NOMBRE DEL TERCERO        ");
-  c.say(6, 60, "TELE/IDENT");
-}
-
-void marker(int row, bool on) {
-  con().set_colour(on ? st().COLOI : st().COLOR);
-  con().say(row, 8, on ? "\x10" : " ");
-}
-
-// A character typed: the first name beginning with it becomes the top row.
-void seek_initial(int key) {
+// A character typed: the first name beginning with it becomes current.
+kit::After seek_initial(int key) {
   State& s = st();
   Console& c = con();
   table::Table& t = thirds();
+  if (key < 30 || key > 250) return kit::After::Stay;
   const uint32_t before = t.recno();
   c.set_colour(s.COLOD);
   c.clear(21, 8, 21, 70);
-  if (t.seek(std::string(1, static_cast<char>(key)))) {
-    s.CURS1 = kFirstRow;
-    s.WOPA1 = 1;
-  } else {
-    c.say(21, 24, "No existe ningna concidencia");
-    t.go_to(before);
-  }
+  if (t.seek(std::string(1, static_cast<char>(key)))) return kit::After::Redraw;
+  c.say(21, 24, "No existe ningna concidencia");
+  t.go_to(before);
+  return kit::After::Stay;
 }
 
 }  // namespace
@@ -80,26 +50,33 @@ void seek_initial(int key) {
 
 namespace vek {
 
-void CATATERC() { entry::page_keys(entry::thirds(), entry::kPage); }
+void CATATERC() {
+  kit::TableRows rows(entry::thirds());
+  kit::page_keys(rows, kit::Paging::Lookup, entry::kPage.top, entry::kPage.bottom, entry::kPageStep);
+}
 
 void CONSTERC() {
   State& s = st();
-  Console& c = con();
-  ScreenArea under = c.save(5, 7, 22, 71);
   table::Table& t = entry::thirds();
-  t.set_order(entry::kNameOrder);
-  t.go_top();
-  entry::titles();
-  entry::browse_until_enter(t, {entry::kPage, entry::draw_row, entry::marker, [&s] {
-                                  if (s.HKEY >= 30 && s.HKEY <= 250)
-                                    entry::seek_initial(s.HKEY);
-                                  else
-                                    CATATERC();
-                                }});
-  if (!t.eof()) s.TERC = trim(t.c("HTCODIGO"));
+  {
+    kit::TableRows rows(t, entry::kNameOrder);
+    t.go_top();
+    kit::Browse b(rows, entry::kPage);
+    b.as_lookup({5, 7, 22, 71}, 6, entry::kPageStep);
+    b.columns = {{9, "NIT/CED/CO", kit::text("HTCODIGO")},
+                 {20, "CLA", entry::kind_of},
+                 {24, "         NOMBRE DEL TERCERO        ", kit::text("HTNOMBRE", 35)},
+                 {60, "TELE/IDENT", [](const kit::RowSource& r) {
+                    return r.deleted() ? std::string("  Borrar  ") : r.c("HTTELEFO").substr(0, 10);
+                  }}};
+    b.markers.right = {8};
+    b.keys[key::Enter] = [] { return kit::After::Leave; };
+    b.other_key = entry::seek_initial;
+    b.run();
+    if (!t.eof()) s.TERC = trim(t.c("HTCODIGO"));
+  }
   t.set_order(entry::kCodeOrder);
-  c.restore(under);
-  c.set_colour(s.CASEO);
+  con().set_colour(s.CASEO);
   db().select("HMAE");
 }
 

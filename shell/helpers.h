@@ -42,6 +42,8 @@ void SIBORRA();      // deletion confirmation, area kept in PLUS; BORRASN 1 canc
 void MALO();         // input-error warning; then the table goes to record CURS3
 
 // ---- browse cursor helpers ---------------------------------------------------
+// For browses written in the program's style; new screens declare a
+// kit::Browse (shell/kit.h), which these routines share their cursor with.
 // A browse draws a page from the current record when WOPA1 is 1 (and resets
 // it), calls PROCURSOR or PROCURSO1, polls a key into HKEY, handles its own
 // keys, then calls CATACASE (page rows 4-22) or CATACASE1 (rows 5-22).

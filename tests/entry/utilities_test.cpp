@@ -132,7 +132,9 @@ TEST_F(UtilitiesTest, AUtilityMeetingALockHeldElsewhereChangesNothing) {
 TEST_F(UtilitiesTest, GoToRecordFindsVisibleLinesOnly) {
   TestScreen screen;
   run_to_wait(screen, "S{F5}2{Enter}");
-  EXPECT_EQ(mc.text_at(4, 1, 6), "413502") << mc.dump();
+  // The line found is current; the page stays full, so it stands under
+  // the first line of the month.
+  EXPECT_EQ(mc.text_at(5, 0, 7), "►413502") << mc.dump();
   reset_db();
   run(screen, "S{Down}{Down}{F4}{F6}{F10}");
   run_to_wait(screen, "S{F5}3{Enter}");
