@@ -248,7 +248,8 @@ CompanyOutcome copy_chart(Table& master, Table& companies, std::string_view acti
   const std::string base = company_folder(target) + table_base("HM", target, year);
   const std::string data = output::find_nocase(resolve(base + ".DBF"));
   std::error_code ec;
-  if (!fs::is_regular_file(data, ec)) return refused(L("No se encuentra el archivo ") + base + ".DBF");
+  if (!fs::is_regular_file(data, ec))
+    return refused(" El archivo de trabajo      \n" + base + ".DBF\n no se encuentra...         ");
   std::unique_ptr<Table> to = Table::open(data, OpenMode::Shared);
   if (!to) return lock_refused();
   to->set_index({output::find_nocase(resolve(base + ".NTX"))});

@@ -117,7 +117,8 @@ bool has_movement(table::Table& master);
 // positions 11-20 blank), in code order, into the accounts master of the
 // company `target` for `year`, in the folder every company receives. Only
 // into an existing, empty table (no row at all, deleted ones included);
-// never into the active company itself. Balances are not copied.
+// never into the active company itself. Balances are not copied. A
+// message of several lines (the missing file's) has them split by '\n'.
 CompanyOutcome copy_chart(table::Table& master, table::Table& companies, std::string_view active,
                           std::string_view target, std::string_view year);
 

@@ -339,7 +339,7 @@ TEST_F(CompanyTest, TheChartIsCopiedOnlyIntoAnEmptyYearOfAnotherCompany) {
       {"01", "26", "Codigo de Empresa NO puede ser igual al activo"},
       {"09", "26", "Codigo de Empresa no Existe"},
       {"..", "26", "Codigo de Empresa no Existe"},
-      {"07", "25", L("No se encuentra el archivo \\VEKTORA\\VEK07\\HM0725.DBF")},
+      {"07", "25", " El archivo de trabajo      \n\\VEKTORA\\VEK07\\HM0725.DBF\n no se encuentra...         "},
       {"07", "/.", L("Año inválido")},
   };
   for (const Case& c : refusals) {
