@@ -41,4 +41,42 @@ void add_control_total(const std::string& mes, bool debit, const Amount& v) {
   totals.put(col, totals.n(col) + v);
 }
 
+void add_amounts(Table& t, const std::string& mes, const Amount& debit, const Amount& credit) {
+  if (t.eof()) return;
+  if (!debit.is_zero()) {
+    const std::string col = catalog::debit_column(mes);
+    t.put(col, t.n(col) + debit);
+  }
+  if (!credit.is_zero()) {
+    const std::string col = catalog::credit_column(mes);
+    t.put(col, t.n(col) + credit);
+  }
+}
+
+const char* alias_of(catalog::Book book) {
+  switch (book) {
+    case catalog::Book::Accounts: return "HMAE";
+    case catalog::Book::ThirdParties: return "HTER";
+    case catalog::Book::Centres: return "HCTO";
+  }
+  return "";
+}
+
+void add_to_reached_rows(const catalog::LineAccount& line, const std::string& mes, const Amount& debit,
+                         const Amount& credit) {
+  for (const catalog::ReachedRow& r : catalog::rows_reached(line, catalog::find_in(area("HMAE")))) {
+    if (r.book == catalog::Book::ThirdParties) {
+      count_line(r.code, mes, +1);
+      continue;
+    }
+    const bool accounts = r.book == catalog::Book::Accounts;
+    Table& t = area(alias_of(r.book));
+    if (!seek_code(t, r.code)) {
+      if (!r.create) continue;
+      ensure_row(t, accounts ? "HMCODIGO" : "HSCODIGO", accounts ? "HMCUENTA" : "HSCUENTA", r.code, r.name);
+    }
+    add_amounts(t, mes, debit, credit);
+  }
+}
+
 }  // namespace vek::entry

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalog/accounts.h"
 #include "entry/modifica.h"
 #include "entry/screen_bits.h"
 #include "entry/third_party_lookup.h"
@@ -19,8 +20,6 @@ namespace {
 const Amount kMaxValue = Amount::parse("99999999999.99");  // HODEBIT, HOCREDI: N 14.2
 
 bool begins(std::string_view code, std::string_view prefix) { return code.substr(0, prefix.size()) == prefix; }
-
-bool is_bank(std::string_view code) { return begins(code, "1110") || begins(code, "1120"); }
 
 bool class_in(std::string_view code, std::string_view classes) {
   return !code.empty() && classes.find(code[0]) != std::string_view::npos;
@@ -58,13 +57,13 @@ bool debit_first(Kind kind, std::string_view code, bool credit_note) {
     case Kind::CashReceipts:
       return class_in(code, "15679");
     case Kind::BankDeposits:
-      return is_bank(code);
+      return catalog::is_bank(code);
     case Kind::BankNotes:
-      if (is_bank(code)) return credit_note;
+      if (catalog::is_bank(code)) return credit_note;
       return class_in(code, "15678");
     case Kind::Disbursements:
     case Kind::Various:
-      if (is_bank(code)) return false;
+      if (catalog::is_bank(code)) return false;
       return class_in(code, "15678");
     case Kind::Payables:
       return class_in(code, "15678");
@@ -84,7 +83,7 @@ std::vector<std::string> refusal_lines(Kind kind, std::string_view code) {
         return {first, L("de la  CUENTA  0 en el módulo de Notas"), "Bancarias.                            ", kVek};
       break;
     case Kind::Payables:
-      if (is_bank(code))
+      if (catalog::is_bank(code))
         return {first, L("Bancaria (1110,1120) por el módulo  de"), "Cuentas por Pagar.                    "};
       break;
     default:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalog/codes.h"
+#include "catalog/reach.h"
 #include "entry/books_internal.h"
 #include "entry/frame.h"
 #include "entry/recompute.h"
@@ -41,40 +42,22 @@ struct Refusal {
 
 // ---- the rows a line reaches ----------------------------------------------------
 
-bool is_auxiliary(const std::string& code) { return code.size() > 8 && code[8] == '*'; }
-
-// The level codes of a posting code, 20 wide: 1*, 11*, 1105*, 110505* and,
-// for an auxiliary, its 8 digits + "*".
-std::vector<std::string> level_codes(const std::string& code) {
-  std::vector<std::string> out;
-  const int levels = is_auxiliary(code) ? catalog::kLevels : catalog::kLevels - 1;
-  for (int lev = 1; lev <= levels; ++lev)
-    out.push_back(padr(code.substr(0, catalog::level_digits(lev)) + "*", catalog::kCodeWidth));
-  return out;
-}
-
 struct Row {
   const char* alias;
   std::string code;
 };
 
-// Every existing row of the accounts master and the cost centres that a
-// line of `code` and `centre` reached when it was posted.
+// The rows a line of `code` and `centre` reaches (catalog/reach.h) that
+// exist now: those its amounts went into when it was posted.
 std::vector<Row> reached_rows(const std::string& code, const std::string& centre) {
   std::vector<Row> rows;
-  Table& master = area("HMAE");
-  std::vector<std::string> levels;
-  for (const std::string& lev : level_codes(code))
-    if (seek_code(master, lev)) levels.push_back(lev);
-  for (const std::string& lev : levels) rows.push_back({"HMAE", lev});
-  if (seek_code(master, code)) rows.push_back({"HMAE", code});
-  if (centre == "  " || !db().find("HCTO")) return rows;
-  Table& centres = area("HCTO");
-  std::vector<std::string> codes{catalog::centre_level_code(centre)};
-  for (const std::string& lev : levels) codes.push_back(catalog::centre_row_code(centre, lev));
-  codes.push_back(catalog::centre_row_code(centre, code));
-  for (const std::string& c : codes)
-    if (seek_code(centres, c)) rows.push_back({"HCTO", c});
+  const bool centres = db().find("HCTO") != nullptr;
+  const catalog::LineAccount line{code, centres ? centre : "  ", "", std::nullopt};
+  for (const catalog::ReachedRow& r : catalog::rows_reached(line, catalog::find_in(area("HMAE")))) {
+    if (r.book == catalog::Book::ThirdParties) continue;
+    const char* alias = alias_of(r.book);
+    if (seek_code(area(alias), r.code)) rows.push_back({alias, r.code});
+  }
   return rows;
 }
 
@@ -121,18 +104,10 @@ Table& line_at(uint32_t line) {
 
 // ---- STAGED ------------------------------------------------------------------------
 
-void add_columns(Table& t, const Amount& debit, const Amount& credit) {
-  if (t.eof()) return;
-  const std::string& mes = st().MES;
-  const std::string dcol = catalog::debit_column(mes), ccol = catalog::credit_column(mes);
-  if (!debit.is_zero()) t.put(dcol, t.n(dcol) + debit);
-  if (!credit.is_zero()) t.put(ccol, t.n(ccol) + credit);
-}
-
 void add_to_rows(const std::vector<Row>& rows, const Amount& debit, const Amount& credit) {
   for (const Row& r : rows) {
     Table& t = area(r.alias);
-    if (seek_code(t, r.code)) add_columns(t, debit, credit);
+    if (seek_code(t, r.code)) add_amounts(t, st().MES, debit, credit);
   }
 }
 
@@ -243,34 +218,13 @@ PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptio
     }
     require_agreement(checked, fields);
 
-    // The new rows receive the amounts: posting row (created), existing
-    // levels, and the centre's rows (created below its own row).
-    Table& master = area("HMAE");
-    ensure_row(master, "HMCODIGO", "HMCUENTA", code, to.third_name);
-    db().select("HMAE");
-    GRAMODADC();
-    std::vector<std::pair<std::string, std::string>> levels;  // code, name
-    for (const std::string& lev : level_codes(code)) {
-      if (!seek_code(master, lev)) continue;
-      levels.push_back({lev, master.c("HMCUENTA")});
-      GRAMODADC();
-    }
-    count_line(catalog::third_party_of(code), s.MES, +1);
-    if (centre != "  ") {
-      Table& centres = area("HCTO");
-      db().select("HCTO");
-      if (seek_code(centres, catalog::centre_level_code(centre))) GRAMODADC();
-      for (const auto& [lev, name] : levels) {
-        ensure_row(centres, "HSCODIGO", "HSCUENTA", catalog::centre_row_code(centre, lev), name);
-        GRAMODADC();
-      }
-      ensure_row(centres, "HSCODIGO", "HSCUENTA", catalog::centre_row_code(centre, code), to.third_name);
-      GRAMODADC();
-    }
-    // The old rows give them back.
+    // The new rows receive the amounts (the posting row and the centre's
+    // rows created when missing) and the new third party counts the line;
+    // the old rows give them back and the old third party lets it go.
+    add_to_reached_rows({code, centre, to.third_name, std::nullopt}, s.MES, s.DEBI, s.CRED);
     for (const Row& r : old_rows) {
-      db().select(r.alias);
-      if (seek_code(area(r.alias), r.code)) GRAMODBDC();
+      Table& t = area(r.alias);
+      if (seek_code(t, r.code)) add_amounts(t, s.MES, -s.DEBI, -s.CRED);
     }
     count_line(catalog::third_party_of(old_code), s.MES, -1);
     Table& moved = line_at(line);
@@ -324,12 +278,12 @@ namespace vek {
 
 void GRAMODADC() {
   const State& s = st();
-  entry::add_columns(db().current(), s.DEBI, s.CRED);
+  entry::add_amounts(db().current(), s.MES, s.DEBI, s.CRED);
 }
 
 void GRAMODBDC() {
   const State& s = st();
-  entry::add_columns(db().current(), -s.DEBI, -s.CRED);
+  entry::add_amounts(db().current(), s.MES, -s.DEBI, -s.CRED);
 }
 
 }  // namespace vek

@@ -22,12 +22,14 @@
 //
 //   auto done = entry::correct_amount(recno, entry::Side::Debit, Amount::parse("80"));
 //   if (!done) ...   // done.message says why; nothing changed
+//
+// Like the posting, the corrections show nothing unless the options ask.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "entry/grabmvto.h"
+#include "entry/posting.h"
 #include "platform/text/text.h"
 
 namespace vek::entry {

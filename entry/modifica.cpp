@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/accounts.h"
 #include "catalog/codes.h"
 #include "entry/account_panel.h"
 #include "entry/correction.h"
@@ -33,6 +34,7 @@ Table& mov() { return *db().find("HMOV"); }
 Table& area(const char* alias) { return *db().find(alias); }
 
 const Amount kMaxAmount = Amount::parse("99999999999.99");  // HODEBIT, HOCREDI: N 14.2
+const PostingOptions kTold{.message = true};  // a refusal is shown to the operator
 
 void key_bar() {
   show_key_bar("Modificar:", {{10, "F2", L("=Código")},
@@ -95,7 +97,7 @@ void correct_side(Side side) {
   Fields f;
   f.add(debit ? 19 : 20, 22, value, s.DIGM).range(Amount(), kMaxAmount);
   c.read(f);
-  correct_amount(m.recno(), side, value);
+  correct_amount(m.recno(), side, value, kTold);
 }
 
 // ---- F3 ------------------------------------------------------------------------------
@@ -180,7 +182,7 @@ void follow_type(LineData& d, const std::string& type, const std::string& code, 
   if (type == "04") {
     d.class_letter = "E";  // the cheque number stays
   } else if (type == "05") {
-    const bool bank = code.compare(0, 4, "1110") == 0 || code.compare(0, 4, "1120") == 0;
+    const bool bank = catalog::is_bank(code);
     d.class_letter = !bank ? "N" : debit.sign() > 0 ? "R" : "D";
     d.document = "BCOS";
   } else if (type != "09") {
@@ -216,7 +218,7 @@ bool ask_voucher_type(LineData& d, const std::string& code, const Amount& debit)
 void recheck_withholding(LineData& d, const std::string& code, const Amount& value) {
   const State& s = st();
   Console& c = con();
-  const Check which = check_for(CheckScreen::Corrections, code);
+  const Check which = catalog::withholding_check(CheckScreen::Corrections, code);
   if (which == Check::None) return;
   const RateBase per = which == Check::Percent ? RateBase::Percent : RateBase::PerMille;
   const Amount divisor = Amount::of(per == RateBase::Percent ? 100 : 1000);
@@ -276,7 +278,7 @@ void correct_details() {
   if (referenced) ask_reference(d);
   ask_day(d);
   if (ask_voucher_type(d, code, debit)) recheck_withholding(d, code, value);
-  correct_data(line, d, value);
+  correct_data(line, d, value, kTold);
 }
 
 // ---- F2 ------------------------------------------------------------------------------
@@ -382,8 +384,7 @@ void DATO() {
   c.say(16, 28, m.c("HOC33"));
   c.say(17, 22, entry::shown_date(on));
   c.say(17, 57, m.c("HOCOMPR").substr(0, 2));
-  for (const char* p : {"2365", "2367", "2368"}) {
-    if (code.compare(0, 4, p) != 0) continue;
+  if (catalog::shows_withholding(code)) {
     c.say(18, 27, m.n("HORTE"), s.DIGM);
     c.say(18, 58, m.c("HORTEP"));
   }
@@ -434,7 +435,7 @@ void MODICODIGO() {
     const std::string name = entry::third_party_name(s.TERC1);
     const entry::NewAccount to{s.CODIGO, s.CTOS == "S" ? s.COSTOS : "  ", name};
     CTASCONTROL();
-    entry::correct_code(line, to);
+    entry::correct_code(line, to, entry::kTold);
     break;
   }
   db().select("HMOV");

@@ -1,9 +1,11 @@
 #include "entry/recompute.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "catalog/codes.h"
+#include "catalog/reach.h"
 
 namespace vek::entry {
 
@@ -36,22 +38,11 @@ std::set<std::string> codes_of(Table& t, const char* field) {
   return out;
 }
 
-std::string code20(std::string s) { return padr(s, catalog::kCodeWidth); }
-
-// The level codes of a posting code whose rows exist; the auxiliary level
-// of a sub-account's line never matches ("110505*-*").
-std::vector<std::string> existing_levels(const std::string& code, const std::set<std::string>& accounts) {
-  std::vector<std::string> out;
-  for (int lev = 1; lev <= catalog::kLevels; ++lev) {
-    std::string c = code20(rtrim(code.substr(0, catalog::level_digits(lev))) + "*");
-    if (accounts.count(c)) out.push_back(c);
-  }
+// The accounts master as the rule of catalog/reach.h reads it, read once.
+std::map<std::string, catalog::AccountRow> accounts_of(Table& master) {
+  std::map<std::string, catalog::AccountRow> out;
+  master.for_each({}, [&](Table& r) { out[r.c("HMCODIGO")] = {r.c("HMCUENTA"), r.c("HMN") == "S"}; });
   return out;
-}
-
-bool sub_account_has_auxiliaries(Table& master, const std::string& code) {
-  if (master.order() != 1) master.set_order(1);
-  return master.seek_exact(code.substr(0, 6) + "*") && master.c("HMN") == "S";
 }
 
 void compare_rows(Table& t, const char* alias, const char* code_field, const Expected& e, const std::string& mes,
@@ -80,40 +71,38 @@ std::vector<Difference> check_month(table::Workspace& ws, std::string_view mes_i
   Table& thirds = *ws.find("HTER");
   Table& totals = *ws.find("HVRF");
 
-  const std::set<std::string> accounts = codes_of(master, "HMCODIGO");
+  const std::map<std::string, catalog::AccountRow> accounts = accounts_of(master);
+  const catalog::FindAccount find = [&](const std::string& code) -> std::optional<catalog::AccountRow> {
+    auto it = accounts.find(code);
+    if (it == accounts.end()) return std::nullopt;
+    return it->second;
+  };
   const std::set<std::string> centre_rows = centres ? codes_of(*centres, "HSCODIGO") : std::set<std::string>{};
   const std::set<std::string> third_codes = codes_of(thirds, "HTCODIGO");
 
+  // What the movement says each row holds: the rows a posting creates
+  // must exist, the others count where they exist.
   Expected acc, cen;
   std::map<std::string, long> counts;
   Pair month;
-  std::map<std::string, bool> auxiliaries;  // sub-account -> HMN "S"
-  std::vector<std::pair<std::string, std::pair<std::string, Pair>>> lines;  // code, centre, amounts
   mov.for_each({}, [&](Table& m) {
-    const std::string code = m.c("HOCODIGO");
     const Pair p{m.n("HODEBIT"), m.n("HOCREDI")};
     month.add(p);
-    lines.push_back({code, {m.c("HOCTO").substr(0, 2), p}});
-  });
-  for (auto& [code, rest] : lines) {
-    const auto& [centre, p] = rest;
-    const std::vector<std::string> levels = existing_levels(code, accounts);
-    for (const std::string& lev : levels) acc.add(lev, p, false);
-    acc.add(code, p, true);
-    const std::string third = code.substr(catalog::kAccountPart, catalog::kThirdPartyWidth);
-    if (third_codes.count(third)) ++counts[third];
-    if (centre == "  ") continue;
-    std::string own = catalog::centre_level_code(centre);
-    if (centre_rows.count(own)) cen.add(own, p, false);
-    auto aux = auxiliaries.find(code.substr(0, 6));
-    if (aux == auxiliaries.end())
-      aux = auxiliaries.emplace(code.substr(0, 6), sub_account_has_auxiliaries(master, code)).first;
-    for (const std::string& lev : levels) {
-      if (rtrim(lev).size() == 9 && !aux->second) continue;
-      cen.add(centre + lev, p, true);
+    const std::string centre = centres ? catalog::centre_of_movement(m.c("HOCTO")) : "  ";
+    for (const catalog::ReachedRow& r : catalog::rows_reached({m.c("HOCODIGO"), centre, "", std::nullopt}, find)) {
+      switch (r.book) {
+        case catalog::Book::ThirdParties:
+          if (third_codes.count(r.code)) ++counts[r.code];
+          break;
+        case catalog::Book::Accounts:
+          acc.add(r.code, p, r.create);
+          break;
+        case catalog::Book::Centres:
+          if (r.create || centre_rows.count(r.code)) cen.add(r.code, p, r.create);
+          break;
+      }
     }
-    cen.add(centre + code, p, true);
-  }
+  });
 
   std::vector<Difference> out;
   compare_rows(master, "HMAE", "HMCODIGO", acc, mes, out);

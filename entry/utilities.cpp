@@ -11,7 +11,7 @@
 
 #include "catalog/codes.h"
 #include "entry/frame.h"
-#include "entry/grabmvto.h"
+#include "entry/posting.h"
 #include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"

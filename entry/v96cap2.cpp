@@ -2,6 +2,7 @@
 // (1305, 1345, 9185) is crossed with the third party's open invoices of
 // the company-year (entry/cruce.h): the invoice chosen gives the line its
 // reference, detail and value.
+#include "catalog/accounts.h"
 #include "entry/capture_screens.h"
 #include "entry/cruce.h"
 #include "platform/console/console.h"
@@ -13,12 +14,6 @@
 
 namespace vek {
 namespace {
-
-bool crossed(const std::string& code) {
-  for (const char* p : {"1305", "1345", "9185"})
-    if (code.compare(0, 4, p) == 0) return true;
-  return false;
-}
 
 class CashReceipts : public entry::TypeScreen {
  public:
@@ -45,7 +40,7 @@ class CashReceipts : public entry::TypeScreen {
 
  protected:
   void after_reference() override {
-    if (crossed(st().CODIGO)) CRUCE();
+    if (catalog::crosses_open_invoices(st().CODIGO)) CRUCE();
   }
 };
 

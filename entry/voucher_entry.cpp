@@ -304,7 +304,7 @@ class Entry {
       return false;
     }
     db().select("HMOV");
-    PostingOptions options;
+    PostingOptions options{.echo = true, .message = true};
     options.value_box = &under_box;
     const PostOutcome posted = GRABMVTO(options);
     if (posted)

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "platform/console/console.h"
 #include "shell/helpers.h"
@@ -28,19 +27,6 @@ Exact exact_difference(const Amount& value, const Amount& base, const Amount& ra
   const Wide divisor = per == RateBase::Percent ? 100 : 1000;
   const Wide product = Wide(base.round(2).units()) * rate.round(2).units();
   return {product - Wide(value.round(2).units()) * 100 * divisor, divisor};
-}
-
-// "2436" stands for the codes beginning 2436 but not 243627, which the
-// per-mille lists name on their own.
-bool matches(std::string_view code, std::string_view prefix) {
-  if (code.substr(0, prefix.size()) != prefix) return false;
-  return prefix != "2436" || code.substr(0, 6) != "243627";
-}
-
-bool any_of(std::string_view code, const std::vector<std::string_view>& prefixes) {
-  for (std::string_view p : prefixes)
-    if (matches(code, p)) return true;
-  return false;
 }
 
 }  // namespace
@@ -68,42 +54,6 @@ std::optional<std::string> rate_text(const Amount& rate) {
   for (char& ch : text)
     if (ch == ' ') ch = '0';
   return text;
-}
-
-Check check_for(CheckScreen screen, std::string_view code) {
-  struct Lists {
-    std::vector<std::string_view> percent, per_mille;
-  };
-  auto pick = [&]() -> Lists {
-    switch (screen) {
-      case CheckScreen::Invoices:
-        return {{"2365", "2367", "2445", "2447", "2436"}, {}};
-      case CheckScreen::CashReceipts:
-      case CheckScreen::Various:
-        return {{"2365", "2367", "2436"}, {"2368", "243627"}};
-      case CheckScreen::BankDeposits:
-      case CheckScreen::BankNotes:
-        return {{"2436"}, {"243627"}};
-      case CheckScreen::Disbursements:
-      case CheckScreen::Payables:
-      case CheckScreen::Corrections:
-        return {{"2365", "2367", "2445", "2447", "2436"}, {"2368", "2448", "243627"}};
-      case CheckScreen::ReceiptDocument:
-      case CheckScreen::DisbursementDocument:
-        return {{"2365", "2367"}, {"2368"}};
-    }
-    return {};
-  };
-  const Lists lists = pick();
-  if (any_of(code, lists.percent)) return Check::Percent;
-  if (any_of(code, lists.per_mille)) return Check::PerMille;
-  return Check::None;
-}
-
-bool stores_withholding(std::string_view code) {
-  for (std::string_view p : {"2365", "2367", "2368", "2436", "2437", "2445", "2447", "2448"})
-    if (code.substr(0, 4) == p) return true;
-  return false;
 }
 
 }  // namespace vek::entry
@@ -167,7 +117,7 @@ void withholding_check(entry::CheckScreen screen) {
   State& s = st();
   s.RTE = Amount();
   s.RTEP = std::string(5, ' ');
-  const entry::Check which = entry::check_for(screen, s.CODIGO);
+  const entry::Check which = catalog::withholding_check(screen, s.CODIGO);
   if (which == entry::Check::None) return;
   ScreenArea under = con().save(14, 61, 20, 79);
   switch (which) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/accounts.h"
 #include "platform/text/text.h"
 
 namespace vek::entry {
@@ -34,25 +35,10 @@ Amount withholding_difference(const Amount& value, const Amount& base, const Amo
 // or with more than two decimals.
 std::optional<std::string> rate_text(const Amount& rate);
 
-// The screens whose lines are checked, each with its own accounts.
-enum class CheckScreen {
-  Invoices,              // type 01
-  CashReceipts,          // 02
-  BankDeposits,          // 03
-  Disbursements,         // 04
-  BankNotes,             // 05
-  Payables,              // 06
-  Various,               // 08 to 99
-  ReceiptDocument,       // the cash-receipt document
-  DisbursementDocument,  // the disbursement document
-  Corrections            // the correction of a line
-};
-enum class Check { None, Percent, PerMille };
-// Which check a line of `code` (an account code, any form) gets in `screen`.
-Check check_for(CheckScreen screen, std::string_view code);
-
-// Codes whose lines store base and rate in the movement.
-bool stores_withholding(std::string_view code);
+// The screens whose lines are checked and the checks: catalog/accounts.h
+// says which accounts each screen checks.
+using catalog::Check;
+using catalog::CheckScreen;
 
 }  // namespace vek::entry
 

@@ -13,10 +13,9 @@
 
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
-#include "entry/grabmvto.h"
+#include "entry/posting.h"
 #include "shell/areas.h"
 #include "shell/paths.h"
-#include "shell/state.h"
 
 namespace vek::install {
 namespace {
@@ -112,39 +111,32 @@ class Poster {
  public:
   Poster(const std::string& mes, int year) : mes_(mes), year_(year) {}
 
+  // A balanced voucher, posted as one unit.
   void voucher(const std::string& type, int number, int day, const std::string& detail,
                const std::vector<Entry>& lines) {
-    State& s = st();
     Amount debit, credit;
     for (const Entry& e : lines) (e.side == "D" ? debit : credit) += e.value;
     if (debit != credit) throw std::logic_error("demo voucher " + type + " " + std::to_string(number) + " unbalanced");
+    std::vector<entry::JournalLine> unit;
     for (const Entry& e : lines) {
-      s.CODIGO = padr(e.account, 10) + catalog::third_party_key(e.third);
-      s.OC1 = type == "01" ? "F" : type == "02" ? "R" : type == "04" ? "E" : "N";
-      s.OC2 = type == "01" ? "FRA." : type == "04" ? padl(std::to_string(1000 + number), 4) : "Dcto";
-      s.OC3 = padl(std::to_string(number), 5);
-      s.PFJ = type == "01" ? "FV" : "  ";
-      s.OC4 = detail;
-      s.OFECHA = Date::ymd(year_, std::stoi(mes_), day);
-      s.NCO = type;
-      s.MES = mes_;
-      s.OREF = "";
-      s.PFJC = "";
-      s.DECR = e.side;
-      s.VALOR = e.value;
-      s.DOC3 = 0;
-      s.RTE = e.base;
-      s.RTEP = padr(e.rate, 5);
-      s.CTOS = e.centre.empty() ? "N" : "S";
-      s.COSTOS = e.centre;
-      s.NISBAUXI = "N";
-      s.FRAS = number;
-      entry::PostingOptions opt;
-      opt.echo = false;
-      opt.message = false;
-      entry::PostOutcome r = entry::GRABMVTO(opt);
-      if (!r) throw std::runtime_error("demo line not posted: " + to_utf8(r.message));
+      entry::JournalLine l;
+      l.code = padr(e.account, 10) + catalog::third_party_key(e.third);
+      l.class_letter = type == "01" ? "F" : type == "02" ? "R" : type == "04" ? "E" : "N";
+      l.document = type == "01" ? "FRA." : type == "04" ? padl(std::to_string(1000 + number), 4) : "Dcto";
+      l.number = padl(std::to_string(number), 5);
+      l.prefix = type == "01" ? "FV" : "  ";
+      l.detail = detail;
+      l.date = Date::ymd(year_, std::stoi(mes_), day);
+      l.type = type;
+      l.period = mes_;
+      (e.side == "D" ? l.debit : l.credit) = e.value;
+      l.base = e.base;
+      l.rate = e.rate;
+      l.centre = e.centre;
+      unit.push_back(std::move(l));
     }
+    const entry::PostOutcome r = entry::post(unit);
+    if (!r) throw std::runtime_error("demo voucher not posted: " + to_utf8(r.message));
   }
 
  private:

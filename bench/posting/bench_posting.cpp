@@ -30,7 +30,7 @@
 
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
-#include "entry/grabmvto.h"
+#include "entry/posting.h"
 #include "shell/areas.h"
 #include "shell/state.h"
 
@@ -158,34 +158,25 @@ void open_ours(const std::string& dir) {
   reset_state();
   for (const auto& [alias, prefix] : kTables)
     if (!db().use(alias, base(dir, prefix), OpenMode::Shared, indexes(dir, prefix))) std::exit(2);
-  State& s = st();
-  s.MES = "03";
-  s.OFECHA = Date::ymd(2026, 3, 10);
-  s.OC1 = "N";
-  s.OC2 = "Dcto";
-  s.RTEP = "     ";
 }
 
 double post_ours(uint64_t from, uint64_t to) {
-  State& s = st();
-  entry::PostingOptions opt;
-  opt.echo = false;
-  opt.message = false;
   auto t0 = std::chrono::steady_clock::now();
   for (uint64_t i = from; i < to; ++i) {
     Line l = line(i);
-    s.CODIGO = padr(l.account, 10) + padl(l.third, 10);
-    s.OC3 = padl(std::to_string(l.number), 5);
-    s.PFJ = "BN";
-    s.OC4 = l.detail;
-    s.NCO = l.type;
-    s.DECR = l.debit ? "D" : "C";
-    s.VALOR = Amount::of(l.cents, 2);
-    s.CTOS = l.centre.empty() ? "N" : "S";
-    s.COSTOS = l.centre;
-    s.NISBAUXI = "N";
-    s.FRAS = l.number;
-    entry::PostOutcome r = entry::GRABMVTO(opt);
+    entry::JournalLine j;
+    j.code = padr(l.account, 10) + padl(l.third, 10);
+    j.class_letter = "N";
+    j.document = "Dcto";
+    j.number = padl(std::to_string(l.number), 5);
+    j.prefix = "BN";
+    j.detail = l.detail;
+    j.date = Date::ymd(2026, 3, 10);
+    j.type = l.type;
+    j.period = "03";
+    (l.debit ? j.debit : j.credit) = Amount::of(l.cents, 2);
+    j.centre = l.centre;
+    entry::PostOutcome r = entry::post(j);
     if (!r) {
       std::fprintf(stderr, "line %llu not posted: %s\n", static_cast<unsigned long long>(i), to_utf8(r.message).c_str());
       std::exit(3);

@@ -14,6 +14,7 @@
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "entry/grabmvto.h"
+#include "entry/posting.h"
 #include "entry/recompute.h"
 #include "platform/table/table.h"
 #include "tests/shell/screen_fixture.h"
@@ -77,6 +78,29 @@ struct LineSpec {
   std::string auxiliaries = "";  // NISBAUXI
   std::string detail = "DETALLE";
 };
+
+// The same line, typed.
+inline entry::JournalLine journal_line(const LineSpec& l) {
+  entry::JournalLine j;
+  j.code = padr(l.account, 10) + padl(l.third, 10);
+  j.class_letter = "N";
+  j.document = "Dcto";
+  j.number = padl(std::to_string(l.number), 5);
+  j.prefix = l.prefix;
+  j.detail = l.detail;
+  j.date = Date::ymd(2026, 3, 10);
+  j.type = l.type;
+  j.period = "03";
+  (upper(l.side) == "D" ? j.debit : j.credit) = Amount::parse(l.value);
+  j.centre = l.centre;
+  return j;
+}
+
+// What the capture screens pass for the centre's auxiliary level.
+inline std::optional<bool> auxiliary_centre(const LineSpec& l) {
+  if (l.auxiliaries.empty()) return std::nullopt;
+  return l.auxiliaries == "S";
+}
 
 inline void set_line(const LineSpec& l) {
   State& s = st();
@@ -145,11 +169,17 @@ class PostingTest : public ScreenTest {
     row("HCTO", {{"HSCODIGO", code}, {"HSCUENTA", name}});
   }
 
+  // Posts through the typed call, echoed on the screen as a capture
+  // screen asks.
   entry::PostOutcome post(const LineSpec& l, bool message = false) {
+    entry::PostingOptions o{.echo = true, .message = message};
+    o.auxiliary_centre = auxiliary_centre(l);
+    return entry::post(journal_line(l), o);
+  }
+  // Posts through GRABMVTO, from the program-wide variables.
+  entry::PostOutcome grab(const LineSpec& l, bool message = false) {
     set_line(l);
-    entry::PostingOptions o;
-    o.message = message;
-    return entry::GRABMVTO(o);
+    return entry::GRABMVTO({.echo = true, .message = message});
   }
 
   bool has(const std::string& alias, const std::string& code) {

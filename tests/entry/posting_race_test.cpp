@@ -49,8 +49,9 @@ class PostingRace : public PostingTest {
   // Posts until done, trying again while another process holds a table.
   static void post_retrying(const LineSpec& l) {
     for (;;) {
-      set_line(l);
-      auto r = entry::GRABMVTO({.echo = false, .message = false});
+      entry::PostingOptions o;
+      o.auxiliary_centre = auxiliary_centre(l);
+      auto r = entry::post(journal_line(l), o);
       if (r) return;
       if (r.status != PostStatus::LockRefused) {
         std::fprintf(stderr, "%s\n", to_utf8(r.message).c_str());
@@ -133,10 +134,10 @@ TEST_F(PostingRace, KilledAtAnyWriteOfAPostingTheLineIsWholeOrAbsent) {
     pid_t pid = ::fork();
     if (pid == 0) {
       open_books(dir);
-      set_line(line(1, 1));
+      const entry::JournalLine l = journal_line(line(1, 1));
       DieAtWrite die(n);
       table::OsOverride guard(&die);
-      ::_exit(entry::GRABMVTO({.echo = false, .message = false}) ? 0 : 6);
+      ::_exit(entry::post(l) ? 0 : 6);
     }
     int rc = wait_for(pid);
     ASSERT_TRUE(rc == 0 || rc == 3) << rc;

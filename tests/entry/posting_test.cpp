@@ -40,7 +40,7 @@ class Posting : public PostingTest {
 
 TEST_F(Posting, SubAccountLineWritesTheMovementAndEveryTotal) {
   st().DEBITOS = A("10.00");
-  auto r = post({.account = "110505", .value = "1234.56", .type = "08", .number = 77, .detail = "PAGO"});
+  auto r = grab({.account = "110505", .value = "1234.56", .type = "08", .number = 77, .detail = "PAGO"});
   ASSERT_TRUE(r) << r.message;
   table::Table& m = t("HMOV");
   ASSERT_EQ(m.reccount(), 1u);
@@ -121,7 +121,7 @@ TEST_F(Posting, TheSideIsDebitOnlyForD) {
   Amount debits, credits;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.decr);
-    ASSERT_TRUE(post({.account = "110505", .side = c.decr, .value = "3"}));
+    ASSERT_TRUE(grab({.account = "110505", .side = c.decr, .value = "3"}));
     EXPECT_EQ(t("HMOV").n(c.debit ? "HODEBIT" : "HOCREDI"), A("3"));
     EXPECT_EQ(t("HMOV").n(c.debit ? "HOCREDI" : "HODEBIT"), Amount());
     (c.debit ? debits : credits) += A("3");
@@ -241,8 +241,8 @@ TEST_F(Posting, AZeroLineIsPostedAndChangesNoTotal) {
 }
 
 TEST_F(Posting, AValueOfMoreThanTwoDecimalsIsRoundedOnceForEveryTotal) {
-  ASSERT_TRUE(post({.account = "110505", .value = "10.005"}));
-  ASSERT_TRUE(post({.account = "110505", .value = "10.004"}));
+  ASSERT_TRUE(grab({.account = "110505", .value = "10.005"}));
+  ASSERT_TRUE(grab({.account = "110505", .value = "10.004"}));
   EXPECT_EQ(val("HMAE", "1*", "HMDEBI03"), A("20.01"));
   EXPECT_EQ(total("HDEBITO"), A("20.01"));
   EXPECT_EQ(st().DEBITOS, A("20.01"));
@@ -315,7 +315,7 @@ TEST_F(Posting, AMissingLevelRowIsSkippedNotFoundByItsPrefix) {
 }
 
 TEST_F(Posting, AThirdPartyNotInTheTableCountsNothing) {
-  ASSERT_TRUE(post({.account = "110505", .third = "999"}));
+  ASSERT_TRUE(grab({.account = "110505", .third = "999"}));
   EXPECT_EQ(st().NOMBRE, std::string(35, ' '));
   EXPECT_EQ(val("HMAE", "110505*-         999", "HMDEBI03"), A("1000"));
   EXPECT_TRUE(differences().empty());
@@ -355,7 +355,7 @@ TEST_F(Posting, AValueOrCounterTooWideRefusesTheWholeLine) {
     c.prepare();
     const std::string was = files();
     const Amount debits = st().DEBITOS;
-    auto r = post(c.line);
+    auto r = grab(c.line);
     EXPECT_EQ(r.status, PostStatus::Refused);
     EXPECT_NE(r.message.find(L("Línea no grabada")), std::string::npos) << r.message;
     EXPECT_EQ(files(), was);
@@ -410,6 +410,94 @@ TEST_F(Posting, TheLineIsEchoedAndScrolledUp) {
   EXPECT_TRUE(coloured(20, 60, "R/BG"));
   EXPECT_EQ(at(20, 75, 4), "   1");
   EXPECT_EQ(rtrim(at(21, 0, 79)), "");
+}
+
+// ---- the typed line ------------------------------------------------------------------
+
+TEST_F(Posting, ALineReadsBackAsItWasPosted) {
+  chart("236540");
+  entry::JournalLine l = journal_line({.account = "236540", .side = "C", .value = "35000", .type = "02", .number = 7,
+                                       .prefix = "RC", .detail = "RETENCION"});
+  l.reference = "  125";
+  l.ref_prefix = "FV";
+  l.base = A("1000000");
+  l.rate = "03.50";
+  l.second_date = Date::ymd(2026, 3, 12);
+  l.record = 999;  // the posting numbers the record itself
+  auto r = entry::post(l);
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0].code, "236540*-   800123456");
+  EXPECT_EQ(r.lines[0].third_name, padr("ALMACENES EXITO S.A.", 35));
+  table::Table& m = t("HMOV");
+  m.go_to(r.lines[0].record);
+  const entry::JournalLine back = entry::JournalLine::read(m);
+  EXPECT_EQ(back.code, "236540*-   800123456");
+  EXPECT_EQ(back.number, "    7");
+  EXPECT_EQ(back.prefix, "RC");
+  EXPECT_EQ(back.reference, "  125");
+  EXPECT_EQ(back.ref_prefix, "FV");
+  EXPECT_EQ(rtrim(back.detail), "RETENCION");
+  EXPECT_EQ(back.voucher(), "0203");
+  EXPECT_EQ(back.credit, A("35000"));
+  EXPECT_EQ(back.debit, Amount());
+  EXPECT_EQ(back.base, A("1000000"));
+  EXPECT_EQ(back.rate, "03.50");
+  EXPECT_EQ(back.second_date, Date::ymd(2026, 3, 12));
+  EXPECT_EQ(back.record, r.lines[0].record);
+  EXPECT_FALSE(back.imported);
+  EXPECT_TRUE(screen().find("236540") == std::string::npos) << "nothing shown unless asked\n" << screen();
+}
+
+TEST_F(Posting, SeveralLinesPostAsOneUnit) {
+  chart("413505");
+  chart("240805");
+  const auto line = [](const char* account, const char* side, const char* value) {
+    return journal_line({.account = account, .side = side, .value = value, .type = "01", .number = 125,
+                         .prefix = "FV"});
+  };
+  const std::vector<entry::JournalLine> invoice{line("110505", "D", "1190"), line("413505", "C", "1000"),
+                                                line("240805", "C", "190")};
+  auto r = entry::post(invoice);
+  ASSERT_TRUE(r) << r.message;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[2].record, 3u);
+  EXPECT_EQ(t("HMOV").recno(), 3u) << "left on the last new line";
+  // Each line's counter follows the one before; the document is registered once.
+  EXPECT_EQ(val("HTER", " 800123456", "HTNUM03"), Amount::of(3));
+  EXPECT_EQ(t("HNUM").count(), 1);
+  EXPECT_EQ(total("HDEBITO"), A("1190"));
+  EXPECT_EQ(total("HCREDIT"), A("1190"));
+  EXPECT_EQ(val("HMAE", "4*", "HMCRED03"), A("1000"));
+  EXPECT_TRUE(differences().empty());
+
+  // One line that cannot be stored refuses the whole unit: nothing of the
+  // lines before it reaches the books.
+  const std::string was = files();
+  std::vector<entry::JournalLine> too_wide{line("110505", "D", "5"), line("413505", "C", "5")};
+  too_wide[1].credit = A("100000000000.00");
+  auto refused = entry::post(too_wide);
+  EXPECT_EQ(refused.status, PostStatus::Refused);
+  EXPECT_NE(refused.message.find(L("Línea no grabada")), std::string::npos) << refused.message;
+  EXPECT_EQ(files(), was);
+}
+
+TEST_F(Posting, ATypedLineIsADebitOrACreditNeverBothNorNegative) {
+  struct Case {
+    const char* debit;
+    const char* credit;
+    const char* reason;
+  } cases[] = {{"10", "10", "tiene débito y crédito"}, {"-5", "0", "Valor negativo"}, {"0", "-5", "Valor negativo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    entry::JournalLine l = journal_line({.account = "110505"});
+    l.debit = A(c.debit);
+    l.credit = A(c.credit);
+    auto r = entry::post(l);
+    EXPECT_EQ(r.status, PostStatus::Refused);
+    EXPECT_NE(r.message.find(L(c.reason)), std::string::npos) << r.message;
+  }
+  EXPECT_EQ(t("HMOV").reccount(), 0u);
 }
 
 // ---- the check of the totals ------------------------------------------------------

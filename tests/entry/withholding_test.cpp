@@ -105,10 +105,10 @@ TEST(Withholding, EachScreenChecksItsOwnAccounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(entry::check_for(c.screen, c.code), c.check) << static_cast<int>(c.screen);
+    EXPECT_EQ(catalog::withholding_check(c.screen, c.code), c.check) << static_cast<int>(c.screen);
   }
-  EXPECT_TRUE(entry::stores_withholding("243705*-   800123456"));
-  EXPECT_FALSE(entry::stores_withholding("240805"));
+  EXPECT_TRUE(catalog::keeps_withholding("243705*-   800123456"));
+  EXPECT_FALSE(catalog::keeps_withholding("240805"));
 }
 
 class WithholdingBox : public ScreenTest {
