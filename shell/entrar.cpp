@@ -1,11 +1,14 @@
 // ENTRAR: may the current period take entries? The company-year's flags
-// record (HE) holds "N" for a month closed to entry and "1" in VEKES13 once
-// the year-end close has run.
+// record (HE) holds "N" for a period closed to entry and "1" in VEKES13 once
+// the year-end close has run (shell/month_locks.h).
+#include <cstdlib>
+
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
+#include "shell/month_locks.h"
 #include "shell/paths.h"
 #include "shell/period.h"
 #include "shell/solid_box.h"
@@ -49,10 +52,18 @@ void ENTRAR() {
   table::Table& flags = db().current();
   flags.go_top();
   s.OPCION = "S";
-  if (s.MES == "13") {
-    if (flags.c("VEKES13") == "1") CIERRE();
-  } else if (flags.c("VEKES" + s.MES) == "N") {
-    LIBROS();
+  // Period 13 closed by the month-lock screen is refused like a month; a
+  // closed year gets its own notice.
+  const int period = std::atoi(s.MES.c_str());
+  switch (month_locks::state_of(period, flags.c("VEKES" + s.MES))) {
+    case month_locks::PeriodState::YearClosed:
+      CIERRE();
+      break;
+    case month_locks::PeriodState::Closed:
+      LIBROS();
+      break;
+    case month_locks::PeriodState::Open:
+      break;
   }
 }
 

@@ -36,6 +36,19 @@ int choose(const std::vector<Prompt>& prompts) {
 
 void back_to_caseo() { con().set_colour(st().CASEO); }
 
+bool titled_screen(std::string_view cp850_title) {
+  Console& c = con();
+  const State& s = st();
+  c.set_colour(s.COLOD);
+  c.clear(0, 0, 0, kCols - 1);
+  say_centred(0, cp850_title);
+  c.say(2, 0, std::string(kCols, L("▒")[0]));
+  c.set_colour(s.COLOA);
+  c.clear(3, 0, 24, kCols - 1);
+  SINO();
+  return s.OPCION != "N";
+}
+
 }  // namespace helpers
 
 using helpers::back_to_caseo;

@@ -19,5 +19,9 @@ void say_centred(int row, std::string_view cp850);
 int choose(const std::vector<Prompt>& prompts);
 // Puts the program's standard colour CASEO back.
 void back_to_caseo();
+// The opening of the maintenance screens: row 0 cleared in COLOD with
+// `title` centred, row 2 a band of shade, rows 3-24 cleared in COLOA, then
+// the "Continuar" prompt. False when it was answered "No".
+bool titled_screen(std::string_view cp850_title);
 
 }  // namespace vek::helpers

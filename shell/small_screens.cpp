@@ -107,14 +107,7 @@ void V96ACERC() {
 void V96NO() {
   Console& c = con();
   const State& s = st();
-  c.set_colour(s.COLOD);
-  c.clear(0, 0, 0, kCols - 1);
-  helpers::say_centred(0, "MODULO NO DISPONIBLE");
-  c.say(2, 0, std::string(kCols, L("▒")[0]));
-  c.set_colour(s.COLOA);
-  c.clear(3, 0, 24, kCols - 1);
-  SINO();
-  if (s.OPCION == "N") return;
+  if (!helpers::titled_screen("MODULO NO DISPONIBLE")) return;
 
   struct Rect {
     int top, left, bottom, right;

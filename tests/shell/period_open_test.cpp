@@ -47,7 +47,10 @@ TEST_F(SignedIn, EntrarFollowsTheMonthFlagsAndTheClosedYearMark) {
       {"04", "            ", " ", "S", ""},  // a blank flag allows entry
       {"13", "NNNNNNNNNNNN", "1", "N", "El presente a\xC3\xB1o gravable ya fue cerrado"},
       {"12", "SSSSSSSSSSSS", "1", "S", ""},  // the closed year bars only period 13
-      {"13", "SSSSSSSSSSSS", "N", "S", ""},  // "N" is no closed-year mark
+      {"13", "SSSSSSSSSSSS", " ", "S", ""},
+      // "N" on period 13 used to be stored and ignored; it closes the period
+      // like a month (the closed-year notice stays for the mark "1").
+      {"13", "SSSSSSSSSSSS", "N", "N", "El periodo de Dic.Cierre no tiene autorizaci\xC3\xB3n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mes) + " " + c.months + " " + c.closing);

@@ -10,6 +10,7 @@
 
 #include "platform/console/console.h"
 #include "platform/table/table.h"
+#include "shell/period.h"
 #include "shell/secret.h"
 #include "shell/state.h"
 #include "shell/vektora.h"
@@ -33,6 +34,18 @@ class StartedProgram : public DataTreeTest {
   static std::string sign_in_keys(const std::string& month = "M", const std::string& year = "26") {
     return std::string(DataTree::kAdminPassword) + "{Enter}" + DataTree::kCompanyKey + month +
            year + "{Enter}";
+  }
+
+  // As after a whole sign-in of the installed administrator ("HM", level 1)
+  // on the demo company, period `mes` of 2026, without the screens.
+  void signed_in_as_administrator(std::string_view mes = "03") {
+    State& s = st();
+    s.USUACOD = "HM ";
+    s.USUAAUT = "1";
+    s.CODEMP = DataTree::kCompany;
+    s.DIRARCEMP = tree.company_folder();
+    set_period(mes, 26);
+    build_file_names();
   }
 
   std::unique_ptr<table::Table> open_sys(const std::string& name) {
