@@ -63,6 +63,18 @@ class StayOn {
 
 void label(int row, int col, std::string_view utf8) { con().say(row, col, L(utf8)); }
 
+struct Label {
+  int row, col;
+  const char* text;  // UTF-8
+};
+
+// A dialog's labels in COLOD.
+template <size_t N>
+void labels(const Label (&all)[N]) {
+  con().set_colour(st().COLOD);
+  for (const Label& l : all) label(l.row, l.col, l.text);
+}
+
 // One field read until `ok` accepts what it holds.
 void read_until(int row, int col, std::string& value, std::string_view picture,
                 bool (*ok)(const std::string&)) {
@@ -87,15 +99,11 @@ UserData data_of(const table::Table& users) {
 // ---- F2 ------------------------------------------------------------------------------
 
 void add_labels() {
-  const State& s = st();
-  con().set_colour(s.COLOD);
-  label(7, 11, "Código   :");
-  label(9, 11, "Nombre   :");
-  label(11, 11, "Teléfono :");
-  label(13, 11, "Dirección:");
-  label(15, 11, "Nivel de Seguridad (1,2,3,4,5):");
-  label(17, 11, "Clave    :");
-  label(17, 32, "Impresora:");
+  static const Label all[] = {{7, 11, "Código   :"}, {9, 11, "Nombre   :"},
+                              {11, 11, "Teléfono :"}, {13, 11, "Dirección:"},
+                              {15, 11, "Nivel de Seguridad (1,2,3,4,5):"},
+                              {17, 11, "Clave    :"}, {17, 32, "Impresora:"}};
+  labels(all);
 }
 
 // The code typed, or "" when nothing is to be created (a short code, or one
@@ -167,13 +175,10 @@ void password_labels(const table::Table& users) {
   const State& s = st();
   c.set_colour(s.COLOB);
   helpers::say_centred(6, "Cambio Clave");
-  c.set_colour(s.COLOD);
-  label(8, 11, "Usuario :");
-  label(10, 11, "Código  :");
-  label(10, 25, "Télefono:");
-  label(10, 50, "Fecha:");
-  label(12, 11, "Clave actual :");
-  label(14, 11, "Clave nueva  :");
+  static const Label all[] = {{8, 11, "Usuario :"},       {10, 11, "Código  :"},
+                              {10, 25, "Télefono:"},       {10, 50, "Fecha:"},
+                              {12, 11, "Clave actual :"}, {14, 11, "Clave nueva  :"}};
+  labels(all);
   c.set_colour(s.COLOA);
   c.say(8, 21, users.c("VEKUSUA"));
   c.say(10, 21, users.c("VEKCODI"));
@@ -186,15 +191,11 @@ void password_labels(const table::Table& users) {
 void update_labels(const table::Table& users) {
   Console& c = con();
   const State& s = st();
-  c.set_colour(s.COLOD);
-  label(8, 11, "Código  :");
-  label(8, 33, "Clave :");
-  label(8, 48, "Fecha:");
-  label(10, 11, "Nombre  :");
-  label(12, 11, "Teléfono:");
-  label(12, 34, "Dir.:");
-  label(14, 11, "Nivel de Seguridad (1,2,3,4,5):");
-  label(16, 11, "Impresora:");
+  static const Label all[] = {{8, 11, "Código  :"},  {8, 33, "Clave :"},   {8, 48, "Fecha:"},
+                              {10, 11, "Nombre  :"}, {12, 11, "Teléfono:"}, {12, 34, "Dir.:"},
+                              {14, 11, "Nivel de Seguridad (1,2,3,4,5):"},
+                              {16, 11, "Impresora:"}};
+  labels(all);
   c.set_colour(s.COLOA);
   c.say(8, 21, users.c("VEKCODI"));
   label(8, 39, kHidden);
