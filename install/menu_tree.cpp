@@ -161,6 +161,7 @@ std::vector<Window> windows() {
         act("NIVELES DE SEGURIDAD", "V96USU2", kAdmin, "Derechos de cada nivel sobre el menú."),
         act("CAMBIO DE USUARIO", "V96USU3", kAll, "Otro usuario entra con su clave."),
         act("CONTROL DE USUARIOS", "V96USU4", kAdmin, "Registro de entradas y salidas."),
+        act("DEPURAR USUARIOS BORRADOS", "BORRARU", kAdmin, "Elimina los usuarios marcados para borrar."),
         act("SEGURIDAD CAPTURA DE DATOS", "V96UTI1", kBoss, "Meses abiertos o cerrados a la captura."),
         act("CALCULADORA", "CALCULA", kAll, "Calculadora; también con F12."),
         act("PROTECTOR DE PANTALLA", "PROTECTOR", kAll, "Protector de pantalla."),

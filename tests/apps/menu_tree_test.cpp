@@ -32,7 +32,7 @@ const std::set<std::string> kEntryRoutines = {
     "V96RET1", "V96RET2", "V96RET3", "V96RET4", "V96RET5", "V96FUN0", "V96FUN1", "V96FUN2",
     "V96FUN3", "V96FUN4", "V96FUN5", "V96FUN6", "V96FUN7", "V96FUN8", "V96FUN9", "V96CIE1",
     "V96CIE2", "V96CAP10", "V96CAP11", "V96COP1", "V96COP2", "V96USU1", "V96USU2", "V96USU3",
-    "V96USU4", "V96UTI1", "V96ACERC", "CALCULA", "PROTECTOR", "PRINTDOSFORWIN",
+    "V96USU4", "V96UTI1", "V96ACERC", "CALCULA", "PROTECTOR", "PRINTDOSFORWIN", "BORRARU",
 };
 
 TEST(InstalledMenu, TreeIsSound) {
@@ -51,7 +51,8 @@ TEST(InstalledMenu, EveryItemRunsAKnownRoutineAndEveryEntryRoutineIsReachable) {
 }
 
 TEST(InstalledMenu, ShellRoutinesOfTheTreeAreRegistered) {
-  for (const char* name : {"V96USU3", "V96ACERC", "CALCULA", "PROTECTOR", "V96NO"})
+  for (const char* name : {"V96USU1", "V96USU2", "V96USU3", "V96USU4", "BORRARU", "V96UTI1", "V96ACERC",
+                           "CALCULA", "PROTECTOR", "V96NO"})
     EXPECT_TRUE(is_registered(name)) << name;
 }
 
