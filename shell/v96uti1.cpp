@@ -11,6 +11,7 @@
 #include "shell/areas.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
+#include "shell/kit.h"
 #include "shell/month_locks.h"
 #include "shell/paths.h"
 #include "shell/registry.h"
@@ -61,30 +62,18 @@ void draw_states(const month_locks::States& states) {
   helpers::back_to_caseo();
 }
 
-void say_key(int col, std::string_view name, std::string_view label) {
-  Console& c = con();
-  c.set_colour(st().COLOC);
-  c.say(24, col, std::string(name) + std::string(label));
-  c.set_colour(st().COLOB);
-  c.say(24, col, name);
-}
-
 void draw_screen(const month_locks::States& states) {
   Console& c = con();
-  State& s = st();
-  c.set_colour(s.COLOC);
-  c.clear(24, 0, 24, kCols - 1);
-  s.FIL1 = 5, s.COL1 = 24, s.FIL2 = 20, s.COL2 = 57;
-  CUADRO();
+  const State& s = st();
+  kit::clear({24, 0, 24, kCols - 1}, s.COLOC);
+  kit::draw_box({5, 24, 20, 57});
   c.set_colour(s.COLOB);
   c.say(6, 26, "   M E S  ");
   c.say(6, 48, "Autorizar");
   c.set_colour(s.COLOR);
   for (int p = 1; p <= kPeriods; ++p) c.say(row_of(p), 26, kLabels[p]);
   draw_states(states);
-  say_key(0, "F2", "=Autorizar");
-  say_key(13, "F10", "=Salir");
-  helpers::back_to_caseo();
+  kit::key_bar("", {{0, "F2", "=Autorizar"}, {13, "F10", "=Salir"}});
 }
 
 // Esc ends the walk instead of starting the screen saver while it lasts.

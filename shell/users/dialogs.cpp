@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
+#include "shell/kit.h"
 #include "shell/menu.h"
 #include "shell/output.h"
 #include "shell/signin.h"
@@ -20,30 +21,14 @@ namespace {
 constexpr const char* kHidden = "▄▀▄▀▄▀";  // where a password would show
 constexpr size_t kPrinterWidth = 50;         // VEKPRIN
 
+// A refusal in the solid box of the rights refusal, acknowledged; the
+// screen comes back as it was.
 void notice(std::string_view utf8) {
-  Console& c = con();
-  ScreenArea under = c.save(10, 12, 12, 67);
+  kit::Saved under({10, 12, 12, 67});
   solid_box(10, 12, 12, 67, st().COLOF);
-  helpers::say_centred(11, L(utf8));
+  kit::say_centred(11, L(utf8));
   MUSI();
-  c.restore(under);
 }
-
-// The dialog's box; what it covered comes back when the object goes.
-class Box {
- public:
-  Box(int top, int left, int bottom, int right) : under_(con().save(top, left, bottom, right)) {
-    State& s = st();
-    s.FIL1 = top, s.COL1 = left, s.FIL2 = bottom, s.COL2 = right;
-    CUADRO();
-  }
-  ~Box() { con().restore(under_); }
-  Box(const Box&) = delete;
-  Box& operator=(const Box&) = delete;
-
- private:
-  ScreenArea under_;
-};
 
 // Puts the table back on the record it stood on when the object was made.
 class StayOn {
@@ -174,7 +159,7 @@ void password_labels(const table::Table& users) {
   Console& c = con();
   const State& s = st();
   c.set_colour(s.COLOB);
-  helpers::say_centred(6, "Cambio Clave");
+  kit::say_centred(6, "Cambio Clave");
   static const Label all[] = {{8, 11, "Usuario :"},       {10, 11, "Código  :"},
                               {10, 25, "Télefono:"},       {10, 50, "Fecha:"},
                               {12, 11, "Clave actual :"}, {14, 11, "Clave nueva  :"}};
@@ -209,7 +194,7 @@ void update_labels(const table::Table& users) {
 void show(Result r) {
   switch (r) {
     case Result::Done: return;
-    case Result::Locked: BLOQUEO(); return;
+    case Result::Locked: kit::lock_notice(); return;
     case Result::NotAllowed: AUTORIZA1(); return;
     case Result::CodeInvalid: notice("Código de usuario no válido"); return;
     case Result::CodeExists: notice("Ya existe un usuario con ese código"); return;
@@ -252,10 +237,9 @@ bool choose_printer(int row, int col, size_t width, std::string& printer) {
   }
   int k = 0;
   {
-    Box box(top, left, top + n + 1, right);
+    kit::Dialog box({top, left, top + n + 1, right});
     c.set_colour(s.COLOD);
-    while ((k = c.menu(prompts, start)) == 0) {
-    }
+    k = kit::choose(prompts, start);
   }
   printer = names[k - 1];
   c.set_colour(s.COLOJ);
@@ -268,7 +252,7 @@ void add_user(table::Table& users) {
   Console& c = con();
   const State& s = st();
   StayOn stay(users);
-  Box box(6, 9, 19, 71);
+  kit::Dialog box({6, 9, 19, 71});
   add_labels();
   const std::string code = new_code(users);
   if (code.empty()) return;
@@ -297,7 +281,7 @@ void change_password(table::Table& users) {
   StayOn stay(users);
   const uint32_t recno = users.recno();
   const std::string code = current_code(users);
-  Box box(6, 9, 19, 71);
+  kit::Dialog box({6, 9, 19, 71});
   password_labels(users);
   std::optional<TypedKey> current = current_password(users, recno, code);
   if (!current) return;
@@ -324,7 +308,7 @@ void update_user(table::Table& users) {
   const uint32_t recno = users.recno();
   const std::string code = current_code(users);
   UserData d = data_of(users);
-  Box box(6, 9, 18, 71);
+  kit::Dialog box({6, 9, 18, 71});
   update_labels(users);
   c.set_colour(s.COLOJ);
   {
@@ -365,11 +349,11 @@ void edit_right(table::Table& menu, int level) {
   const State& s = st();
   if (menu.eof()) return;
   const std::string n = std::to_string(level);
-  ScreenArea under = c.save(6, 20, 15, 60);
+  kit::Saved under({6, 20, 15, 60});
   c.set_colour(s.COLOK);
   c.clear(6, 20, 15, 60);
   c.box(6, 20, 15, 60, L("▓"));
-  helpers::say_centred(6, "Modificar Nivel " + n + " de Seguridad");
+  kit::say_centred(6, "Modificar Nivel " + n + " de Seguridad");
   c.say(8, 22, "Menu: " + trim(menu.c("VEKMENU")));
   c.say(9, 22, "Nivel " + n);
   c.say(10, 22, "Estado actual:");
@@ -380,7 +364,7 @@ void edit_right(table::Table& menu, int level) {
   c.say(12, 29, "Autorizar (S/N):");
   std::string answer = now ? "S" : "N";
   read_until(12, 46, answer, "!", yes_or_no);
-  c.restore(under);
+  under.restore();
   show(set_right(menu, signed_in(), level, answer == "S"));
   helpers::back_to_caseo();
 }
