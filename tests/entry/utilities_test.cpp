@@ -163,3 +163,41 @@ TEST_F(UtilitiesTest, TheAccountPanelShowsTheThirdPartysBalanceOnTheAccount) {
 
 }  // namespace
 }  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+// The browse once F5 found no line, F6 deleted the last one or F2 ended:
+// it used to stand on the end of the file, an empty page ("4/ 3"), or to
+// show only the last line posted. It returns to the line it stood on (or
+// the nearest) with the page full.
+TEST_F(UtilitiesTest, AfterACommandTheBrowseStandsOnItsLineWithAFullPage) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<const char*> rows;  // the accounts from row 4 down
+    int cursor;                     // the row of the cursor's marker
+    const char* counter;
+  };
+  // One after the other, on the same month: line 3 is deleted first.
+  const Case cases[] = {
+      {"F6 on the last line", "S{Down}{Down}{F4}{F6}", {"110505", "413502", ""}, 5, "    2/    3"},
+      {"F5 with a number no line has", "S{Down}{F5}9{Enter}{Enter}", {"110505", "413502", ""}, 5, "    2/    3"},
+      {"F2 ended", "S{Down}{F2}AB{Enter}{Enter}16{Enter}" + keys({"110505", "800123456", "", "CAJA", "70", "D", ""}) +
+                       keys({"413502", "", "", "VENTA", "", "C", ""}) + "F{Enter}",
+       {"110505", "413502", "110505", "413502", ""}, 5, "    2/    5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestScreen screen;
+    run_to_wait(screen, c.keys);
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(trim(mc.text_at(4 + static_cast<int>(i), 1, 6)), c.rows[i]) << "row " << 4 + i << "\n" << mc.dump();
+    EXPECT_EQ(mc.text_at(c.cursor, 0, 1), "►") << mc.dump();
+    EXPECT_EQ(mc.text_at(24, 69, 11), c.counter) << mc.dump();
+    reset_db();
+  }
+}
+
+}  // namespace
+}  // namespace vek::test
