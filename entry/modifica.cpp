@@ -201,8 +201,7 @@ bool ask_voucher_type(LineData& d, const std::string& code, const Amount& debit)
   Table& types = area("HCPD");
   if (!types.seek_exact(type)) {
     c.set_colour(s.COLOD);
-    c.say(18, 30, "Comprobante de Diario " + type);
-    c.say(18, 55, "no EXISTE");
+    c.say(18, 30, "Comprobante de Diario " + type + " no EXISTE");
     MUSI();
     c.set_colour(s.CASEO);
     return false;

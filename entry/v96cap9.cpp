@@ -74,7 +74,7 @@ class Various : public entry::TypeScreen {
       c.set_colour(s.COLOD);
       c.say(8, 16, L("Título "));
       Fields f;
-      f.add(8, 23, name, "@!");
+      f.add(8, 23, name, "@K!");  // a title typed over keeps nothing of the old one
       if (c.read(f)) {
         types.put("HCNOMBRE", name);
         types.commit();

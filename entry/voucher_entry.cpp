@@ -207,7 +207,9 @@ class Entry {
     }
     s.VALDC = Amount();
     c.set_colour(s.COLOD);
-    c.say(3, 62, s.DEBITOS - s.CREDITO, s.DIGM);
+    // Column 61, so that the 18 columns of the picture stop short of the
+    // frame's right side.
+    c.say(3, 61, s.DEBITOS - s.CREDITO, s.DIGM);
     c.say(6, 33, s.MDD, s.DIGM);
     c.say(7, 33, s.MCC, s.DIGM);
     c.set_colour(s.CASEO);

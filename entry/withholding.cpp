@@ -78,13 +78,14 @@ void check(RateBase per) {
   Amount base = s.RTEANT;
   Amount rate;  // starts at 0 in every check
   for (;;) {
-    s.FIL1 = 14, s.COL1 = 61, s.FIL2 = 20, s.COL2 = 79;
+    // The base's 18 columns fit inside the box only from column 61.
+    s.FIL1 = 14, s.COL1 = 60, s.FIL2 = 20, s.COL2 = 79;
     CUADRO();
     c.set_colour(s.COLOD);
     c.say(15, 62, L("Retención Base:"));
     c.say(17, 62, "Porcentaje:");
     Fields f;
-    f.add(16, 62, base, s.DIGM).range(Amount(), Amount::parse("999999999999.99"));
+    f.add(16, 61, base, s.DIGM).range(Amount(), Amount::parse("999999999999.99"));
     f.add(17, 73, rate, "999.99").range(Amount(), Amount::parse("999.99"));
     c.read(f);
     if (!entry::withholding_accepted(s.VALOR, base, rate, per)) {
@@ -119,7 +120,7 @@ void withholding_check(entry::CheckScreen screen) {
   s.RTEP = std::string(5, ' ');
   const entry::Check which = catalog::withholding_check(screen, s.CODIGO);
   if (which == entry::Check::None) return;
-  ScreenArea under = con().save(14, 61, 20, 79);
+  ScreenArea under = con().save(14, 60, 20, 79);
   switch (which) {
     case entry::Check::Percent:
       RETEFTE();

@@ -14,6 +14,7 @@
 #include "shell/calendar.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
+#include "shell/kit.h"
 #include "shell/output_internal.h"
 #include "shell/paths.h"
 #include "shell/registry.h"
@@ -281,8 +282,7 @@ void NOIMPRIME() {
   const Amount debit = t.n("HDEBITO"), credit = t.n("HCREDIT");
   if (debit.round(0) != credit.round(0)) {
     Console& c = con();
-    ScreenArea under = c.save(18, 21, 21, 60);
-    helpers::shadow_box(17, 18, 22, 60, s.COLOD, s.COLAB);
+    kit::Dialog box({17, 18, 22, 60});
     c.set_colour(s.COLOD);
     c.say(18, 21, L("        ! A T E N C I O N ¡          "));
     c.set_colour(s.COLOC);
@@ -291,7 +291,7 @@ void NOIMPRIME() {
     c.say(21, 21, "      Diferencia $                   ");
     c.say(21, 40, debit - credit, s.DIGS);
     MUSI();
-    c.restore(under);
+    box.close();
     db().close_all();
     s.OPCION = "N";
     return;

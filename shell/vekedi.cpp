@@ -261,6 +261,7 @@ std::string Viewer::PROMPT(std::string_view text, const std::string& value) {
   auto alt_i = c.set_key(key::AltI, [this] { toggle_insert(); });
   c.read(f);
   c.set_key(key::AltI, alt_i);
+  last_msg_ = 54;  // the next message clears the prompt and the answer
   return field;
 }
 

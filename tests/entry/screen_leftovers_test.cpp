@@ -1,0 +1,76 @@
+// What a screen writes clears what it covers, and a box gives back what it
+// hid: the leftovers once seen on the entry screens, the viewer and the
+// unbalanced-month notice.
+#include <gtest/gtest.h>
+
+#include "entry/capture_screens.h"
+#include "screens_fixture.h"
+#include "shell/output.h"
+#include "shell/vekedi.h"
+
+namespace vek::test {
+namespace {
+
+// Each case once left a mark: the month's difference on row 3 wrote its
+// last "0" over the F2 frame's right side (column 79), where it stayed
+// under the lookups and boxes drawn later; "Comprobante de Diario 77" and
+// "no EXISTE" were two writes with a stale character between them; the
+// withholding base (18 columns from column 62) covered the box's right
+// side; a voucher type's title typed over kept the tail of the old one;
+// the viewer's status row kept the end of the rename prompt behind the
+// new name ("copia.txtrchivo  : ..."); the unbalanced-month notice gave
+// back a smaller area than its box and left the box's edges.
+TEST_F(ScreensTest, EachWriteClearsWhatItCoversAndEachBoxGivesBackWhatItHid) {
+  const std::string kCash = keys({"110505", "800123456", "", "CAJA", "500", "D", ""});
+  {
+    SCOPED_TRACE("the month's difference inside the F2 frame");
+    run_routine_to_wait(V96CAP1, kPrefix + kNumberAndDay + kCash);
+    EXPECT_EQ(mc.text_at(3, 79, 1), "░") << mc.dump();
+    EXPECT_EQ(trim(mc.text_at(3, 61, 18)), "500.00") << mc.dump();
+    reset_db();
+  }
+  {
+    SCOPED_TRACE("the withholding base inside its box");
+    run_routine_to_wait(V96CAP9, "S{F2}AB{Enter}8{Enter}{Enter}" + kNumberAndDay +
+                                     "236540{Enter}800123456{Enter}{Enter}{Enter}RETENCION{Enter}35{Enter}C" +
+                                     "1000{Enter}3{Enter}");
+    EXPECT_TRUE(shows("Error diferencia")) << mc.dump();
+    EXPECT_EQ(mc.text_at(16, 79, 1), "│") << mc.dump();
+    EXPECT_EQ(trim(mc.text_at(16, 61, 18)), "1,000.00") << mc.dump();
+    reset_db();
+  }
+  {
+    SCOPED_TRACE("a voucher type that does not exist, in a correction");
+    run_routine(V96CAP1, kPrefix + kNumberAndDay + kCash + keys({"413502", "", "", "VENTA", "", "C", ""}) + kEnd);
+    run_routine_to_wait(V96CAP1, "S{F5}2{Enter}{F3}{F3}{Enter}{Enter}{Enter}{Enter}77{Enter}");
+    EXPECT_EQ(mc.text_at(18, 30, 34), "Comprobante de Diario 77 no EXISTE") << mc.dump();
+    reset_db();
+  }
+  {
+    SCOPED_TRACE("a voucher type's title typed over");
+    run_routine_to_wait(V96CAP9, "S{F2}AB{Enter}8{Enter}NOMINA{Enter}");
+    EXPECT_EQ(trim(mc.row_text(0)), "CAPTURAR DATOS - NOMINA") << mc.dump();
+    reset_db();
+    auto types = open("HC012603", {"HC012603"});
+    EXPECT_EQ(value(*types, "08", "HCNOMBRE"), "NOMINA");
+  }
+  {
+    SCOPED_TRACE("the viewer's status row after a new name");
+    mc.keys("{AltO}copia.txt{Enter}");
+    EXPECT_THROW(PE("\\VEKTORA\\VEKTXT\\CONS03.TXT"), KeyScriptEnded);
+    EXPECT_EQ(mc.text_at(24, 0, 54), padr("Fichero: copia.txt", 54)) << mc.dump();
+  }
+  {
+    SCOPED_TRACE("the unbalanced-month notice");
+    auto v = totals();
+    change(*v, "03", {{"HDEBITO", "999"}, {"HCREDIT", "1"}});
+    for (int r = 15; r <= 23; ++r) mc.say(r, 0, std::string(kCols, 'x'));
+    mc.keys("{Enter}");
+    NOIMPRIME();
+    EXPECT_EQ(st().OPCION, "N");
+    for (int r = 15; r <= 23; ++r) EXPECT_EQ(mc.row_text(r), std::string(kCols, 'x')) << r << "\n" << mc.dump();
+  }
+}
+
+}  // namespace
+}  // namespace vek::test
