@@ -72,6 +72,9 @@ std::string frame_chars(Frame f) {
 char32_t screen_glyph(unsigned char c) {
   if (c < 0x20) return kLow[c];
   if (c == 0x7F) return 0x2302;  // ⌂
+  // The soft hyphen (the menu's refusal marker) is invisible on terminals;
+  // shown, it is a hyphen.
+  if (c == 0xF0) return U'-';
   return cp850_to_unicode(c);
 }
 

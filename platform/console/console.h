@@ -46,7 +46,8 @@ Attr parse_colour_pair(std::string_view pair);  // unknown letters are ignored
 std::string colour_name(Attr a);                // canonical: "W*+/R", "N/BG"
 
 // The Unicode character a cell shows: the code page 850 glyph, and for the
-// control bytes the pictures the PC screen gave them (0x10 ►, 0x18 ↑, 0x08 ◘).
+// control bytes the pictures the PC screen gave them (0x10 ►, 0x18 ↑, 0x08 ◘);
+// the soft hyphen 0xF0, which terminals draw as nothing, as a hyphen.
 char32_t screen_glyph(unsigned char c);
 
 struct Cell {

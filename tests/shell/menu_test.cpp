@@ -155,6 +155,19 @@ TEST_F(Menu, RefusedRightShowsTheMessageAndRunsNothing) {
   EXPECT_EQ(g_runs, 1);
 }
 
+// The refusal marker is byte 0xF0, the soft hyphen of code page 850, which
+// terminals draw as nothing: a refused item looked like an allowed one that
+// had lost its markers. The screen keeps the byte and shows a hyphen, as
+// the terminal backend draws every cell through screen_glyph.
+TEST_F(Menu, TheRefusalMarkerIsAVisibleHyphen) {
+  st().USUAAUT = "3";
+  run("");
+  EXPECT_EQ(mc.char_at(6, 1), 0xF0);
+  EXPECT_EQ(screen_glyph(0xF0), U'-');
+  EXPECT_EQ(mc.text_at(6, 1, 1) + mc.text_at(6, 32, 1), "--") << mc.dump();
+  EXPECT_EQ(mc.text_at(4, 1, 1) + mc.text_at(4, 32, 1), "■■") << mc.dump();
+}
+
 TEST_F(Menu, LevelsOutsideOneToFiveHaveNoRights) {
   for (const char* level : {"6", " ", "", "0"}) {
     SCOPED_TRACE(std::string("[") + level + "]");
