@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "catalog/layouts.h"
 #include "install/menu_tree.h"
 #include "platform/text/text.h"
 
@@ -20,6 +21,13 @@ bool digits(const std::string& s, size_t n) {
 
 int order_number(const std::string& order) { return std::stoi(order); }
 
+// The width of a field of the menu table.
+size_t width_of(std::string_view field) {
+  for (const table::FieldSpec& f : catalog::menu_fields())
+    if (f.name == field) return static_cast<size_t>(f.width);
+  return 0;
+}
+
 struct Window {
   const MenuRow* header = nullptr;     // the first row
   std::map<int, const MenuRow*> items;  // by order
@@ -30,6 +38,11 @@ void check_row(const MenuRow& r, std::vector<std::string>& out) {
   if (r.window.size() != 3) out.push_back(at + "window code must have 3 characters");
   if (!digits(r.order, 2)) out.push_back(at + "order must be two digits");
   if (from_utf8(r.caption).size() > 30) out.push_back(at + "caption longer than 30");
+  // A routine name the field cannot hold would be stored cut, and run
+  // nothing: the menu finds routines by the name as stored.
+  if (r.routine.size() > width_of("VEKMODU"))
+    out.push_back(at + "routine " + r.routine + " longer than its field (" + std::to_string(width_of("VEKMODU")) +
+                  " characters)");
   if (r.mark != "H") return;
   bool rights_ok = r.rights.size() == 5;
   for (char c : r.rights) rights_ok = rights_ok && (c == 'A' || c == 'N');
@@ -110,16 +123,23 @@ std::vector<std::string> menu_problems(const std::vector<MenuRow>& rows) {
 }
 
 void write_menu(const std::vector<MenuRow>& rows, table::Table& t) {
+  // Nothing is stored cut: a value wider than its field refuses the tree.
+  auto put = [&t](std::string_view field, const std::string& value) {
+    const int index = t.field_index(field);
+    if (index >= 0 && value.size() > static_cast<size_t>(t.structure()[index].width))
+      throw table::TableError(t.path(), std::string(field) + " \"" + value + "\" is longer than its field");
+    t.put(field, value);
+  };
   for (const MenuRow& r : rows) {
     if (!t.append_blank()) throw table::TableError(t.path(), "append refused");
-    t.put("VEKMENU", from_utf8(r.caption));
-    t.put("VEKVENT", r.window);
-    t.put("VEKOR", r.order);
-    t.put("VEKSEGU", r.mark);
-    t.put("VEKMODU", r.routine);
-    t.put("VEKVEN2", r.target);
-    t.put("VEKVEN3", r.next);
-    t.put("VEKVEN4", r.prev);
+    put("VEKMENU", from_utf8(r.caption));
+    put("VEKVENT", r.window);
+    put("VEKOR", r.order);
+    put("VEKSEGU", r.mark);
+    put("VEKMODU", r.routine);
+    put("VEKVEN2", r.target);
+    put("VEKVEN3", r.next);
+    put("VEKVEN4", r.prev);
     for (int level = 1; level <= 5; ++level)
       t.put("VEKAUTO0" + std::to_string(level),
             std::string(1, static_cast<size_t>(level) <= r.rights.size() ? r.rights[level - 1] : 'N'));

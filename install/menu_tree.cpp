@@ -165,7 +165,7 @@ std::vector<Window> windows() {
         act("SEGURIDAD CAPTURA DE DATOS", "V96UTI1", kBoss, "Meses abiertos o cerrados a la captura."),
         act("CALCULADORA", "CALCULA", kAll, "Calculadora; también con F12."),
         act("PROTECTOR DE PANTALLA", "PROTECTOR", kAll, "Protector de pantalla."),
-        act("PRUEBA DE IMPRESORA", "PRINTDOSFORWIN", kRead, "Página de prueba a la impresora de Windows."),
+        act("PRUEBA DE IMPRESORA", "PRINTDOSFORW", kRead, "Página de prueba a la impresora de Windows."),
         act("ACERCA DE VEKTORA", "V96ACERC", kAll, "Versión y datos del sistema.")}},
 
       {"011", "CONSULTAS DEL MES", 7, 40, "004",

@@ -341,6 +341,9 @@ void PRINTDOSFORWIN() {
 
 namespace {
 const RoutineRegistrar reg_print("PRINTDOSFORWIN", PRINTDOSFORWIN);
+// The menu table's routine field holds 12 characters: its rows name the
+// routine by what the field keeps.
+const RoutineRegistrar reg_print_menu("PRINTDOSFORW", PRINTDOSFORWIN);
 }  // namespace
 
 // ---- the report writer ---------------------------------------------------------------------

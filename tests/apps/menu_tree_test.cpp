@@ -4,12 +4,18 @@
 // not-available screen), and the rights of the levels nest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "catalog/layouts.h"
 #include "install/menu_tree.h"
+#include "platform/table/table.h"
 #include "shell/registry.h"
+#include "tests/support/fixture.h"
 
 namespace vek {
 namespace {
@@ -32,7 +38,7 @@ const std::set<std::string> kEntryRoutines = {
     "V96RET1", "V96RET2", "V96RET3", "V96RET4", "V96RET5", "V96FUN0", "V96FUN1", "V96FUN2",
     "V96FUN3", "V96FUN4", "V96FUN5", "V96FUN6", "V96FUN7", "V96FUN8", "V96FUN9", "V96CIE1",
     "V96CIE2", "V96CAP10", "V96CAP11", "V96COP1", "V96COP2", "V96USU1", "V96USU2", "V96USU3",
-    "V96USU4", "V96UTI1", "V96ACERC", "CALCULA", "PROTECTOR", "PRINTDOSFORWIN", "BORRARU",
+    "V96USU4", "V96UTI1", "V96ACERC", "CALCULA", "PROTECTOR", "PRINTDOSFORW", "BORRARU",
 };
 
 TEST(InstalledMenu, TreeIsSound) {
@@ -48,6 +54,83 @@ TEST(InstalledMenu, EveryItemRunsAKnownRoutineAndEveryEntryRoutineIsReachable) {
     reached.insert(r.routine);
   }
   for (const std::string& name : kEntryRoutines) EXPECT_TRUE(reached.count(name)) << name;
+}
+
+// The menu runs a row's routine by the name its table holds. A name longer
+// than the routine field (12 characters) was stored cut: "PRUEBA DE
+// IMPRESORA" named PRINTDOSFORWIN, the table kept "PRINTDOSFORW", and the
+// item showed "MODULO NO DISPONIBLE". The rows are checked as stored, and
+// the installer refuses a name its field cannot hold.
+TEST(InstalledMenu, EveryRowRunsItsRoutineAsStored) {
+  testing::DataTree tree;
+  auto menu = table::Table::open(tree.path("\\VEKTORA\\SYS\\VEKMENU.VEK"), table::OpenMode::Shared);
+  ASSERT_TRUE(menu);
+  int printer_test = 0;
+  menu->for_each({}, [&](table::Table& r) {
+    if (r.c("VEKSEGU") != "H" || r.c("VEKOR") == "01" || r.c("VEKVEN2") != r.c("VEKVENT")) return;
+    const std::string stored = trim(r.c("VEKMODU"));
+    const std::string caption = trim(r.c("VEKMENU"));
+    EXPECT_TRUE(is_registered(stored) || kEntryRoutines.count(stored)) << caption << " runs " << stored;
+    if (caption == "PRUEBA DE IMPRESORA") {
+      ++printer_test;
+      EXPECT_TRUE(is_registered(stored)) << stored;
+    }
+  });
+  EXPECT_EQ(printer_test, 1);
+
+  std::vector<install::MenuRow> rows = install::menu_rows();
+  for (install::MenuRow& r : rows)
+    if (r.routine == "PRINTDOSFORW") r.routine = "PRINTDOSFORWIN";
+  bool refused = false;
+  for (const std::string& p : install::menu_problems(rows))
+    refused = refused || p.find("routine PRINTDOSFORWIN longer than its field (12 characters)") != std::string::npos;
+  EXPECT_TRUE(refused);
+  const std::string scratch = tree.root() + "/MENU.DBF";
+  table::Table::create(scratch, catalog::menu_fields());
+  auto t = table::Table::open(scratch);
+  ASSERT_TRUE(t);
+  EXPECT_THROW(install::write_menu(rows, *t), table::TableError);
+}
+
+// The README lists the menu items that are not built yet, window by window,
+// between its "not built" marks: "- WINDOW: ITEM; ITEM". Users, rights, the
+// audit log and the month locks once showed "MODULO NO DISPONIBLE" without
+// being on it. The list names exactly the items whose routine, as the menu
+// table stores it, no module has registered.
+TEST(InstalledMenu, TheReadmeNamesEveryItemNotBuilt) {
+  std::set<std::string> listed;
+  {
+    std::ifstream readme(std::string(VEK_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme);
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+      if (line.find("<!-- not built -->") != std::string::npos) inside = true;
+      else if (line.find("<!-- end not built -->") != std::string::npos) inside = false;
+      else if (inside && line.rfind("- ", 0) == 0) {
+        const size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string window = line.substr(2, colon - 2);
+        std::stringstream items(line.substr(colon + 2));
+        for (std::string item; std::getline(items, item, ';');) listed.insert(window + ": " + trim(item));
+      }
+    }
+  }
+  testing::DataTree tree;
+  auto menu = table::Table::open(tree.path("\\VEKTORA\\SYS\\VEKMENU.VEK"), table::OpenMode::Shared);
+  ASSERT_TRUE(menu);
+  std::map<std::string, std::string> window_caption;
+  std::set<std::string> not_built;
+  std::vector<std::pair<std::string, std::string>> items;  // window code, item caption
+  menu->for_each({}, [&](table::Table& r) {
+    if (r.c("VEKSEGU") != "H") return;
+    const std::string caption = to_utf8(trim(r.c("VEKMENU")));
+    if (r.c("VEKOR") == "01") window_caption[r.c("VEKVENT")] = caption;
+    else if (r.c("VEKVEN2") == r.c("VEKVENT") && !is_registered(trim(r.c("VEKMODU"))))
+      items.emplace_back(r.c("VEKVENT"), caption);
+  });
+  for (const auto& [window, item] : items) not_built.insert(window_caption[window] + ": " + item);
+  for (const std::string& item : not_built) EXPECT_TRUE(listed.count(item)) << "not in the README: " << item;
+  for (const std::string& item : listed) EXPECT_TRUE(not_built.count(item)) << "built, or no menu item: " << item;
 }
 
 TEST(InstalledMenu, ShellRoutinesOfTheTreeAreRegistered) {
