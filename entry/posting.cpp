@@ -253,25 +253,12 @@ std::string line_context(const Line& l) {
          ", cpte " + r.type + "-" + trim(r.number) + L(", período ") + r.period + "): ";
 }
 
-// Restores the orders the caller had on the tables a posting seeks in.
-class Orders {
- public:
-  Orders() {
-    for (const char* a : {"HTER", "HVRF", "HMAE", "HCTO", "HNUM", "HCOU"})
-      if (Table* t = db().find(a)) kept_.push_back({t, t->order()});
-  }
-  ~Orders() {
-    for (auto& [t, o] : kept_) {
-      try {
-        if (t->order() != o) t->set_order(o);
-      } catch (...) {
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<Table*, int>> kept_;
-};
+// The orders the caller had on the tables a posting seeks in.
+std::vector<Table*> seeking_tables() {
+  std::vector<Table*> out;
+  for (const char* a : {"HTER", "HVRF", "HMAE", "HCTO", "HNUM", "HCOU"}) out.push_back(db().find(a));
+  return out;
+}
 
 PostOutcome refuse(PostStatus status, const std::string& message, const PostingOptions& opt) {
   if (opt.message) posting_notice(message);
@@ -316,7 +303,7 @@ PostOutcome post(const std::vector<JournalLine>& given, const PostingOptions& op
   }
   PostOutcome out;
   {
-    Orders orders;
+    KeptOrders orders(seeking_tables());
     const Line* current = nullptr;
     try {  // STAGED
       for (const Line& l : lines) {

@@ -17,4 +17,23 @@ void reset_db() {
   holder() = std::make_unique<table::Workspace>();
 }
 
+KeptOrders::KeptOrders(std::initializer_list<table::Table*> tables)
+    : KeptOrders(std::vector<table::Table*>(tables)) {}
+
+KeptOrders::KeptOrders(const std::vector<table::Table*>& tables) {
+  for (table::Table* t : tables)
+    if (t) kept_.push_back({t, t->order()});
+}
+
+KeptOrders::~KeptOrders() {
+  for (auto& [t, o] : kept_) {
+    try {
+      if (t->order() != o) t->set_order(o);
+    } catch (...) {
+      // A table that failed on its way up keeps its order; the error that
+      // brought us here is the one to report.
+    }
+  }
+}
+
 }  // namespace vek

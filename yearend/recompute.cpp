@@ -44,26 +44,6 @@ bool seek(Table& t, const std::string& code) {
 // A centre group's own row: one character and "*" ("0*").
 bool is_centre_group(const std::string& code) { return rtrim(code).size() == 2 && code[1] == '*'; }
 
-// Puts back the orders the caller had.
-class Orders {
- public:
-  explicit Orders(std::initializer_list<Table*> tables) {
-    for (Table* t : tables)
-      if (t) kept_.push_back({t, t->order()});
-  }
-  ~Orders() {
-    for (auto& [t, o] : kept_) {
-      try {
-        if (t->order() != o) t->set_order(o);
-      } catch (...) {
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<Table*, int>> kept_;
-};
-
 class Rebuild {
  public:
   Rebuild(const Books& b, const Recompute& o) : b_(b), o_(o), cols_(o.mes) {
@@ -200,7 +180,7 @@ RecomputeOutcome recompute(const Books& b, const Recompute& o) {
   table::WriteGroup& group = o.group ? *o.group : own;
   if (!o.group && !group.lock(tables)) return {RecomputeStatus::LockRefused, st().BLOQ, {}, {}, 0};  // LOCKED
 
-  Orders orders{&b.movement, &b.thirds, &b.master, centres};
+  KeptOrders orders{&b.movement, &b.thirds, &b.master, centres};
   Rebuild work(b, o);
   try {
     work.zero();   // ZEROED
@@ -238,7 +218,7 @@ CodeError error_of(const Table& m, const std::string& code) {
 
 template <class Missing>
 std::vector<CodeError> check(Table& movement, const std::function<void(const Progress&)>& progress, Missing missing) {
-  Orders orders{&movement};
+  KeptOrders orders{&movement};
   std::vector<CodeError> out;
   movement.set_order(0);
   const uint32_t last = movement.reccount();
@@ -261,7 +241,7 @@ std::vector<CodeError> check(Table& movement, const std::function<void(const Pro
 
 std::vector<CodeError> missing_accounts(Table& movement, Table& master,
                                         const std::function<void(const Progress&)>& progress) {
-  Orders orders{&master};
+  KeptOrders orders{&master};
   return check(movement, progress, [&](const std::string& code) -> std::optional<std::string> {
     const std::string title = account_title(code);
     if (!title.empty() && seek(master, title)) return std::nullopt;
@@ -271,7 +251,7 @@ std::vector<CodeError> missing_accounts(Table& movement, Table& master,
 
 std::vector<CodeError> missing_third_parties(Table& movement, Table& thirds,
                                              const std::function<void(const Progress&)>& progress) {
-  Orders orders{&thirds};
+  KeptOrders orders{&thirds};
   return check(movement, progress, [&](const std::string& code) -> std::optional<std::string> {
     const std::string third = catalog::third_party_of(code);
     if (trim(third).empty() || seek(thirds, third)) return std::nullopt;
