@@ -121,6 +121,9 @@ struct State {
   Amount RT, RTE;
   std::string RTEP;
   std::string CERO, ALFA, ORDE, V_COMPARA, RTORDEN, RTORDNO;
+  int MEDIOS = 1;    // third-party data of the statements: 1 No, 2 Si (EXOGENA)
+  int FIN = 0;       // a third party's NIT check digit (DIGITO), and as text
+  std::string FINA;
   int NIVEL = 0;
   std::string TITULO;  // " SISTEMA CONTABLE VEKTORA"
 

@@ -66,7 +66,7 @@ bool pruned(const WorkTableSpec& spec, const BuildOptions& opt, const WorkRow& w
   return false;
 }
 
-void write_row(Table& t, const Layout& l, const WorkRow& w) {
+void write_row(Table& t, const WorkLayout& l, const WorkRow& w) {
   if (!t.append_blank()) throw TableError(t.path(), "append refused");
   t.put("HMCORDEN", flag(w.order));
   t.put("HMCODIGO", w.code);
@@ -111,7 +111,7 @@ BuildResult failed(const std::string& why) {
 
 }  // namespace
 
-std::vector<FieldSpec> fields(const Layout& l) {
+std::vector<FieldSpec> fields(const WorkLayout& l) {
   std::vector<FieldSpec> f{{"HMCORDEN", 'C', 1, 0}, {"HMCODIGO", 'C', catalog::kCodeWidth, 0},
                            {"HMCUENTA", 'C', l.name_width, 0}};
   if (l.n) f.push_back({"HMN", 'C', 1, 0});

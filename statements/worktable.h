@@ -41,14 +41,14 @@ namespace vek::statements {
 // Every amount is N 18,2: the table is private to the run, so it takes the
 // widest exact amount the engine holds rather than the N 15 that turned
 // large weights into zero.
-struct Layout {
+struct WorkLayout {
   int name_width = 35;  // HMCUENTA: 35 or 50
   bool n = false, d = false, b = false;  // the flags HMN, HMD, HMB
   bool movement = false;  // HMANTERI, HMDEBITO, HMCREDIT before HMSALDOS
   bool weight = true;     // HMBORRAR
   bool months = false;    // HBDEBI01..12, HBCRED01..12 (the comparative)
 };
-std::vector<table::FieldSpec> fields(const Layout& layout);
+std::vector<table::FieldSpec> fields(const WorkLayout& layout);
 
 // ---- what a statement's work table is ----------------------------------------------
 enum class Copy {
@@ -68,7 +68,7 @@ struct WorkTableSpec {
   const char* routine;        // the accumulation ("BAAA")
   const char* classes;        // class digits copied into MAESTRO ("012389")
   const char* excel_classes;  // the same with the spreadsheet output; nullptr: as above
-  Layout layout;
+  WorkLayout layout;
   bool class_order = false;   // the statement asks for memorandum accounts (ORDE)
   bool alphabetical = false;  // the statement asks for the alphabetical order (ALFA)
   Copy copy = Copy::None;

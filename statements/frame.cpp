@@ -1,0 +1,335 @@
+// The statement frame: entry dialog, work table and level menu.
+#include "statements/frame.h"
+
+#include <optional>
+
+#include "platform/console/console.h"
+#include "shell/areas.h"
+#include "shell/helpers.h"
+#include "shell/nit.h"
+#include "shell/output.h"
+#include "shell/paths.h"
+#include "shell/state.h"
+#include "statements/printers.h"
+
+namespace vek::statements {
+namespace {
+
+using table::Table;
+
+void centred(int row, const std::string& text) {
+  const int col = (kCols - static_cast<int>(text.size())) / 2;
+  con().say(row, col < 0 ? 0 : col, text);
+}
+
+// Menus here are left only by a choice: Esc runs the screen saver bound to
+// it and the menu asks again.
+int choose(const std::vector<Prompt>& prompts) {
+  for (;;)
+    if (int k = con().menu(prompts); k > 0) return k;
+}
+
+// A message in the standard box, acknowledged.
+void notice(const std::vector<std::string>& lines) {
+  State& s = st();
+  Console& c = con();
+  ScreenArea under = c.save(15, 10, 21, 70);
+  s.FIL1 = 15, s.COL1 = 10, s.FIL2 = 21, s.COL2 = 70;
+  CUADRO();
+  c.set_colour(s.COLOS);
+  int row = 17;
+  for (const std::string& l : lines) c.say(row++, 12, l.substr(0, 57));
+  c.set_colour(s.CASEO);
+  MUSI();
+  c.restore(under);
+}
+
+void title(const Module& m) {
+  State& s = st();
+  Console& c = con();
+  PANTALLA();
+  c.set_colour(s.COLOS);
+  c.clear(0, 0, 0, kCols - 1);
+  centred(0, L(m.menu_title));
+  c.set_colour(s.COLOD);
+  c.say(2, 0, std::string(kCols, L("▒")[0]));
+  c.set_colour(s.CASEO);
+}
+
+// Nothing an earlier report answered is read by this one.
+void option_defaults() {
+  State& s = st();
+  s.CERO = "N";
+  s.ALFA = "N";
+  s.ORDE = "N";
+  s.V_COMPARA = "N";
+  s.MEDIOS = 1;
+  s.NDEVICE = 0;
+}
+
+bool uses_sign_convention(const Module& m) {
+  return accumulation(m.work.routine).sign != SignRule::None;
+}
+
+void ask(const Prompts& p) {
+  if (p.third_party_data) EXOGENA();
+  if (p.memorandum) REPORDE();
+  if (p.zero) REPCERO();
+  if (p.alphabetical) REPALFA();
+}
+
+void choose_output(const Module& m) {
+  switch (m.chooser) {
+    case Chooser::PrinterScreen: FORMAIA(); break;
+    case Chooser::PrinterScreenSheet: FORMAEXE(); break;
+    case Chooser::Kit: FORMAPS32(); break;
+    case Chooser::LastChosen: break;
+  }
+}
+
+BuildOptions options() {
+  const State& s = st();
+  BuildOptions o;
+  o.mes = std::stoi(s.MES);
+  o.natu = valid_sign_convention(s.NATU) ? std::stoi(trim(s.NATU)) : 0;
+  o.excel = s.IMPARC == 3 && sink_available(Sink::Excel);
+  o.orde = s.ORDE == "S";
+  o.alfa = s.ALFA == "S";
+  return o;
+}
+
+// The entry dialog; false when the statement does not start.
+bool entry_dialog(const Module& m) {
+  State& s = st();
+  title(m);
+  if (uses_sign_convention(m) && !valid_sign_convention(s.NATU)) {
+    notice({L("La naturaleza de las cuentas de la empresa vale ") + trim(s.NATU) + ",",
+            L("y debe ser 0, 1 o 2 (catálogo de empresas, \"Naturaleza"),
+            L("Ctas\"): el estado no se produce.")});
+    return false;
+  }
+  SINO();
+  if (s.OPCION == "N") return false;
+  NOIMPRIME();
+  if (s.OPCION == "N") return false;
+  IMPRIMIR();
+  s.FECHA = con().today();
+  s.NOMEMP = trim(s.NOMEMP);
+  s.DETA = L(m.report_title);
+  s.NOMARC = m.file;
+  choose_output(m);
+  ask(m.prompts);
+  PROCESO1();
+  if (m.work.shared) con().say(14, 16, "Balance.....");
+  return true;
+}
+
+bool build(const Module& m) {
+  const BuildResult r = build_work_table(m.work, options());
+  switch (r.status) {
+    case BuildStatus::Built: break;
+    case BuildStatus::Locked:
+      BLOQUEO();
+      db().close_all();
+      return false;
+    case BuildStatus::Failed:
+      notice({L("El estado no se produce:"), r.message.substr(0, 57), r.message.size() > 57 ? r.message.substr(57) : ""});
+      db().close_all();
+      return false;
+  }
+  if (m.third_parties) {
+    const State& s = st();
+    if (!db().use("HTER", resolve(s.HTER + ".DBF"), table::OpenMode::Shared,
+                  {resolve(s.HTE1 + ".NTX"), resolve(s.HTE2 + ".NTX")})) {
+      BLOQUEO();
+      db().close_all();
+      return false;
+    }
+  }
+  db().select("HBAL");
+  return true;
+}
+
+// ---- the level menu ------------------------------------------------------------------
+constexpr int kTop = 11, kLeft = 15, kBottom = 19, kRight = 28;
+constexpr int kAreaLeft = 30, kAreaRight = 78;
+
+struct Menu {
+  const Module& m;
+  std::array<std::string, 6> codes;  // REPNI1..REPNI5, blank at every entry
+  explicit Menu(const Module& mod) : m(mod) {
+    for (int l = 1; l <= 5; ++l) codes[l] = std::string(level_width(static_cast<Level>(l)), ' ');
+  }
+};
+
+void draw_menu(const Menu& menu) {
+  State& s = st();
+  Console& c = con();
+  s.FIL1 = kTop, s.COL1 = kLeft, s.FIL2 = kBottom, s.COL2 = kRight;
+  CUADRO();
+  c.set_colour(s.COLOD);
+  c.say(kTop, kLeft + 1, std::string(kRight - kLeft - 1, L("▒")[0]));
+  c.set_colour(s.CASEO);
+  (void)menu;
+}
+
+std::vector<Prompt> menu_prompts(const Module& m) {
+  std::vector<Prompt> p;
+  int row = kTop + 1;
+  for (const std::string& text : level_choices(m.depth)) p.push_back({row++, kLeft + 1, text});
+  return p;
+}
+
+struct Refusal {
+  std::string first, second;
+};
+
+// The class check of the typed code; nothing when it passes.
+std::optional<Refusal> class_refusal(const Module& m, char c) {
+  auto in = [c](const char* set) { return std::string_view(set).find(c) != std::string_view::npos; };
+  switch (m.check) {
+    case ClassCheck::None: break;
+    case ClassCheck::Balance:
+      if (in("4567") || (m.memorandum_needs_order && st().ORDE != "S" && in("89")))
+        return Refusal{"Cuentas de Balance 1,2 y 3", "Cuentas de Orden 8 y 9"};
+      break;
+    case ClassCheck::BalancePeriods:
+      if (in("4567")) return Refusal{"Cuentas de Balance 1,2,3 (8 y 9)", ""};
+      break;
+    case ClassCheck::Result:
+      if (in("12389")) return Refusal{"Cuentas de Resultado 4,5,6 y 7", ""};
+      break;
+    case ClassCheck::ResultAccounts:
+      if (in("123")) return Refusal{"Ctas de Resultado 4,5,6 y 7", ""};
+      break;
+  }
+  return std::nullopt;
+}
+
+// The work row of a title, whatever order the table is in; false when
+// there is none.
+bool find_title(Table& t, const std::string& digits, Row& out) {
+  const std::string code = padr(digits + "*", 20);
+  t.set_filter(nullptr);
+  const bool found = t.locate([&](const Table& r) { return r.c("HMCODIGO") == code; });
+  if (found) {
+    out.code = code;
+    out.name = t.c("HMCUENTA");
+  }
+  return found;
+}
+
+void show_parents(Table& t, const std::string& code, int level) {
+  Console& c = con();
+  int row = kTop + 1;
+  for (int l = 1; l <= level; ++l) {
+    Row r;
+    const std::string digits = code.substr(0, level_width(static_cast<Level>(l)));
+    if (!find_title(t, digits, r)) continue;
+    c.say(row++, kAreaLeft + 1, padr(digits, 8) + " " + trim(r.name).substr(0, 38));
+  }
+}
+
+bool confirm() {
+  CONTINUAR();
+  return st().IMP == "S";
+}
+
+void report_level(Menu& menu, int level, int choice_row) {
+  const Module& m = menu.m;
+  Console& c = con();
+  State& s = st();
+  ScreenArea area = c.save(kTop, kAreaLeft, kBottom, kAreaRight);
+  c.say(choice_row, kAreaLeft, L("Código "));
+  std::string& code = menu.codes[level];
+  Fields f;
+  f.add(choice_row, kAreaLeft + 7, code, "@!");
+  c.read(f);
+  const int width = level_width(static_cast<Level>(level));
+  const std::string typed = code.substr(0, width);
+  auto refuse = [&](const std::vector<std::string>& lines, int row) {
+    for (const std::string& l : lines) c.say(row++, kAreaLeft + 1, L(l));
+    MUSI();
+    c.restore(area);
+  };
+  if (auto r = class_refusal(m, typed[0])) return refuse({r->first, r->second}, 17);
+  Table& t = db().current();
+  Row title_row;
+  // A code short of its level's width names no title of that level.
+  if (typed.find(' ') != std::string::npos || !find_title(t, typed, title_row)) {
+    c.say(choice_row, kAreaLeft + 8 + width, "No existe");
+    return refuse({}, 0);
+  }
+  c.clear(kTop, kAreaLeft, kBottom, kAreaRight);
+  show_parents(t, typed, level);
+  if (m.prompts_per_report) {
+    if (typed < "8") REPORDE();
+    REPCERO();
+    REPALFA();
+  }
+  if (confirm()) run_report(m, Choice{level, typed});
+  (void)s;
+  c.restore(area);
+}
+
+void report_total(Menu& menu) {
+  const Module& m = menu.m;
+  Console& c = con();
+  ScreenArea area = c.save(kTop, kAreaLeft, kBottom, kAreaRight);
+  c.say(14, 35, "Imprimir la totalidad del Reporte");
+  ask(m.total_prompts);
+  if (m.prompts_per_report) {
+    REPORDE();
+    REPCERO();
+    REPALFA();
+  }
+  if (confirm()) run_report(m, Choice{});
+  c.restore(area);
+}
+
+void level_menu(const Module& m) {
+  Menu menu(m);
+  const std::vector<Prompt> prompts = menu_prompts(m);
+  const int total = m.depth + 1, leave = m.depth + 2;
+  for (;;) {
+    draw_menu(menu);
+    const int k = choose(prompts);
+    if (k == leave) return;
+    if (k == total)
+      report_total(menu);
+    else
+      report_level(menu, k, prompts[k - 1].row);
+  }
+}
+
+}  // namespace
+
+std::string level_text(const Choice& c) {
+  static const char* const kNames[] = {"", "Clase  ", "Grupo  ", "Cuenta ", "Subcta ", "Auxilia", "Total  "};
+  return c.total() ? kNames[6] : kNames[c.level] + c.code;
+}
+
+void run_statement(const Module& m) {
+  option_defaults();
+  if (entry_dialog(m) && build(m)) level_menu(m);
+  db().close_all();
+}
+
+char DIGITO(std::string_view code) {
+  State& s = st();
+  const std::string number = code.size() >= 20 ? std::string(code.substr(10, 10)) : "";
+  const char digit = nit_check_digit(padl(trim(number), 15));
+  s.FIN = digit - '0';
+  s.FINA = std::string(1, digit);
+  return digit;
+}
+
+void EXOGENA() {
+  State& s = st();
+  s.MEDIOS = 1;
+  con().say(16, 31, L("Datos Información Exógena"));
+  s.MEDIOS = choose({{16, 58, "No"}, {16, 61, "Si"}});
+  con().set_colour(s.CASEO);
+}
+
+}  // namespace vek::statements
