@@ -187,10 +187,12 @@ class Rows {
   }
 };
 
-WorkRow row_of(const MasterRow& r) {
+// The row's code and name are taken from the master row, which the source
+// reads afresh for the next one.
+WorkRow row_of(MasterRow& r, const std::string& code) {
   WorkRow w;
-  w.code = padr(r.code, catalog::kCodeWidth);
-  w.name = r.name;
+  w.code = code;
+  w.name = std::move(r.name);
   w.n = r.n;
   w.d = r.d;
   w.b = r.b;
@@ -200,10 +202,11 @@ WorkRow row_of(const MasterRow& r) {
 }  // namespace
 
 std::vector<WorkRow> accumulate(const Accumulation& acc, const MasterSource& source, int mes,
-                                int natu) {
+                                int natu, size_t expected) {
   if (acc.kind == AmountKind::Raw || acc.kind == AmountKind::Range)
     throw std::invalid_argument(std::string(acc.routine) + " writes no work rows");
   Rows out;
+  out.rows.reserve(expected);
   MasterRow r;
   while (source(r)) {
     const std::string code = padr(r.code, catalog::kCodeWidth);
@@ -212,15 +215,14 @@ std::vector<WorkRow> accumulate(const Accumulation& acc, const MasterSource& sou
       const Amounts raw = amounts(r, acc.kind, mes);
       const bool class7 = acc.rows == R::ToSubAccountClass7 && class_digit(code) == '7';
       if (acc.keep_15 && begins_15(code) && act.is_zero()) {
-        out.add(row_of(r));  // group 15 always shows, with zeros
+        out.add(row_of(r, code));  // group 15 always shows, with zeros
       } else if (class7 || (!act.is_zero() && in_row_set(acc.rows, r))) {
-        WorkRow w = row_of(r);
+        WorkRow w = row_of(r, code);
         w.a = apply_sign(acc.sign, class_digit(code), natu, raw);
-        if (acc.kind == AmountKind::Months)
-          for (int k = 1; k <= 12; ++k) {
-            w.month_debit[k] = r.debit[k];
-            w.month_credit[k] = r.credit[k];
-          }
+        if (acc.kind == AmountKind::Months) {
+          for (int k = 1; k <= 12; ++k) w.months.push_back(r.debit[k]);
+          for (int k = 1; k <= 12; ++k) w.months.push_back(r.credit[k]);
+        }
         out.add(std::move(w));
       }
       // The weight goes up to every title found, written or not.

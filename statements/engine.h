@@ -137,7 +137,8 @@ struct WorkRow {
   char n = ' ', d = ' ', b = ' ';
   Amounts a;        // after the sign rule
   Amount weight;    // HMBORRAR
-  std::array<Amount, 13> month_debit{}, month_credit{};  // Months kind: 01..12 at 1..12
+  // Months kind only: the debits of 01..12, then the credits, at 0..23.
+  std::vector<Amount> months;
 };
 
 // An error that names the row it met ("1105*: ...").
@@ -156,8 +157,10 @@ using MasterSource = std::function<bool(MasterRow&)>;
 // Runs routine `acc` (not a Raw or Range kind) over the master rows for
 // period `mes` (1..13) under sign convention `natu` (0..2). A sum that does
 // not fit N 18,2 throws StatementError naming the master row.
+// `expected` (the master's row count, when known) spares the growth of
+// the rows kept.
 std::vector<WorkRow> accumulate(const Accumulation& acc, const MasterSource& source, int mes,
-                                int natu);
+                                int natu, size_t expected = 0);
 
 // Raw appends: whether the master row goes whole into the shared monthly
 // table. `pass` is 1, or 2 for the second pass of OpeningOrGroup15 (the

@@ -124,8 +124,23 @@ bool entry_dialog(const Module& m) {
   return true;
 }
 
+// The statement's tables: the work table open as HBAL, and the third
+// parties when the statement shows their addresses.
+BuildResult open_tables(const Module& m) {
+  BuildResult r = build_work_table(m.work, options());
+  if (r.status != BuildStatus::Built || !m.third_parties) return r;
+  const State& s = st();
+  if (!db().use("HTER", resolve(s.HTER + ".DBF"), table::OpenMode::Shared,
+                {resolve(s.HTE1 + ".NTX"), resolve(s.HTE2 + ".NTX")})) {
+    db().close_all();
+    return {BuildStatus::Locked, s.BLOQ, 0};
+  }
+  db().select("HBAL");
+  return r;
+}
+
 bool build(const Module& m) {
-  const BuildResult r = build_work_table(m.work, options());
+  const BuildResult r = open_tables(m);
   switch (r.status) {
     case BuildStatus::Built: break;
     case BuildStatus::Locked:
@@ -133,20 +148,11 @@ bool build(const Module& m) {
       db().close_all();
       return false;
     case BuildStatus::Failed:
-      notice({L("El estado no se produce:"), r.message.substr(0, 57), r.message.size() > 57 ? r.message.substr(57) : ""});
+      notice({L("El estado no se produce:"), r.message.substr(0, 57),
+              r.message.size() > 57 ? r.message.substr(57) : ""});
       db().close_all();
       return false;
   }
-  if (m.third_parties) {
-    const State& s = st();
-    if (!db().use("HTER", resolve(s.HTER + ".DBF"), table::OpenMode::Shared,
-                  {resolve(s.HTE1 + ".NTX"), resolve(s.HTE2 + ".NTX")})) {
-      BLOQUEO();
-      db().close_all();
-      return false;
-    }
-  }
-  db().select("HBAL");
   return true;
 }
 
@@ -313,6 +319,35 @@ void run_statement(const Module& m) {
   option_defaults();
   if (entry_dialog(m) && build(m)) level_menu(m);
   db().close_all();
+}
+
+bool produce(const Module& m, const Choice& c, const Answers& a, std::string* why) {
+  State& s = st();
+  auto refuse = [&](const std::string& w) {
+    if (why) *why = w;
+    db().close_all();
+    return false;
+  };
+  option_defaults();
+  if (uses_sign_convention(m) && !valid_sign_convention(s.NATU))
+    return refuse("NATU " + s.NATU);
+  s.ORDE = a.memorandum ? "S" : "N";
+  s.CERO = a.zero ? "S" : "N";
+  s.ALFA = a.alphabetical ? "S" : "N";
+  s.MEDIOS = a.third_party_data;
+  s.IMPARC = 2;
+  s.NOMARC = m.file;
+  s.ARCH = s.CFILE = "\\VEKTORA\\VEKTXT\\" + s.NOMARC + ".TXT";
+  s.DETA = trim(L(m.report_title));
+  s.DETA1 = upper(trim(s.MESNOM)) + " DE " + s.VEKA;
+  s.FECHA = con().today();
+  s.NOMEMP = trim(s.NOMEMP);
+  s.L15 = s.L14 = s.L71 = s.L72 = s.L = " ";
+  const BuildResult r = open_tables(m);
+  if (r.status != BuildStatus::Built) return refuse(r.message);
+  const bool done = run_report(m, c, false);
+  db().close_all();
+  return done;
 }
 
 char DIGITO(std::string_view code) {

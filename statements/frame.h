@@ -39,9 +39,19 @@ struct Choice {
 // The text of the level in the page heading: "Clase  1", "Total  ".
 std::string level_text(const Choice& c);
 
-// Prints the work table open as HBAL for the choice, to the output chosen.
-// Returns false when the report was cancelled with I.
-bool run_report(const Module& m, const Choice& c);
+// Prints the work table open as HBAL for the choice, to the output chosen
+// (for the screen, the viewer follows unless `viewer` is off). Returns
+// false when the report was cancelled with I.
+bool run_report(const Module& m, const Choice& c, bool viewer = true);
+
+// A statement without its dialog: the answers given, the choice printed
+// to the statement's report file, no viewer. What the benchmarks time and
+// the tests compare byte for byte. False (and why) when it was refused.
+struct Answers {
+  bool memorandum = false, zero = false, alphabetical = false;
+  int third_party_data = 1;  // MEDIOS
+};
+bool produce(const Module& m, const Choice& c, const Answers& a, std::string* why = nullptr);
 
 // DIGITO: the NIT check digit of the third party in positions 11-20 of a
 // code (FIN as a number, FINA as text).

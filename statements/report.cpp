@@ -160,7 +160,7 @@ void footer(const Module& m, Run& run) {
 
 }  // namespace
 
-bool run_report(const Module& m, const Choice& choice) {
+bool run_report(const Module& m, const Choice& choice, bool viewer) {
   State& s = st();
   const bool sheet = (m.chooser == Chooser::PrinterScreenSheet && s.IMPARC == 3) ||
                      (m.chooser == Chooser::Kit && s.NDEVICE == 4);
@@ -183,7 +183,7 @@ bool run_report(const Module& m, const Choice& choice) {
   t.go_top();
   const Reader reader(m, t);
   Run run(m, choice);
-  INTERRUMPIR();
+  if (viewer) INTERRUMPIR();
   ReportWriter w(kLastLine, [&run](ReportWriter& rw) { run.heading(rw); });
   w.start();
   while (!t.eof()) {
@@ -207,7 +207,7 @@ bool run_report(const Module& m, const Choice& choice) {
   if (s.IMPARC != 1 && m.archivo_line) con().say(s.CL, 0, s.L15 + "Archivo:" + s.CFILE);
   w.finish();
   t.set_filter(nullptr);
-  if (s.IMPARC == 2 && m.viewer) PE(s.CFILE);
+  if (s.IMPARC == 2 && m.viewer && viewer) PE(s.CFILE);
   return true;
 }
 

@@ -35,11 +35,6 @@ const Columns& columns() {
 
 std::string flag(char c) { return std::string(1, c); }
 
-bool in_classes(std::string_view code, const char* classes) {
-  const char c = class_digit(code);
-  return c != '\0' && std::string_view(classes).find(c) != std::string_view::npos;
-}
-
 // Whether a run may write `path`: absent, or free for an exclusive open.
 bool free_to_write(const std::string& path) {
   if (!std::filesystem::exists(path)) return true;
@@ -84,8 +79,8 @@ void write_row(Table& t, const WorkLayout& l, const WorkRow& w) {
   if (l.months)
     for (int m = 1; m <= 12; ++m) {
       const std::string mm = catalog::period_text(m);
-      t.put("HBDEBI" + mm, w.month_debit[m]);
-      t.put("HBCRED" + mm, w.month_credit[m]);
+      t.put("HBDEBI" + mm, w.months[static_cast<size_t>(m - 1)]);
+      t.put("HBCRED" + mm, w.months[static_cast<size_t>(m + 11)]);
     }
 }
 
@@ -143,11 +138,10 @@ std::string copy_key(Copy copy, bool ordered) {
   return k;
 }
 
-std::string maestro_path() { return work_path("MAESTRO.DBF"); }
 std::string balance_path() { return work_path("BALANCE.DBF"); }
 std::string vektrab_path() { return work_path("VEKTRAB.DBF"); }
 
-void read_master_row(const Table& t, MasterRow& r) {
+void read_master_row(const Table& t, MasterRow& r, int months) {
   const Columns& col = columns();
   r.code = t.c("HMCODIGO");
   r.name = t.c("HMCUENTA");
@@ -155,42 +149,59 @@ void read_master_row(const Table& t, MasterRow& r) {
   r.d = t.c("HMD")[0];
   r.b = t.c("HMB")[0];
   r.opening = t.n("HMSALDOS");
-  for (int m = 1; m <= 13; ++m) {
+  for (int m = 1; m <= months; ++m) {
     r.debit[m] = t.n(col.debit[m]);
     r.credit[m] = t.n(col.credit[m]);
   }
 }
+
+// Walks the master in code order over the classes of `classes`, jumping
+// over the classes left out. Reads the period columns 01..`months`.
+class MasterWalk {
+ public:
+  MasterWalk(Table& t, const char* classes, int months) : t_(t), classes_(classes), months_(months) {
+    t_.go_top();
+  }
+  bool operator()(MasterRow& r) {
+    while (!t_.eof()) {
+      const char c = class_digit(t_.c("HMCODIGO"));
+      if (wanted(c)) {
+        read_master_row(t_, r, months_);
+        t_.skip();
+        return true;
+      }
+      bool moved = false;
+      for (char k = static_cast<char>(c + 1); k > c && k <= '9' && !moved; ++k)
+        moved = wanted(k) && t_.seek(std::string(1, k));
+      if (!moved) return false;
+    }
+    return false;
+  }
+
+ private:
+  bool wanted(char c) const { return c != '\0' && std::string_view(classes_).find(c) != std::string_view::npos; }
+  Table& t_;
+  const char* classes_;
+  int months_;
+};
 
 BuildResult build_work_table(const WorkTableSpec& spec, const BuildOptions& opt) {
   if (spec.shared) return fill_shared_table(spec, opt);
   const Accumulation& acc = accumulation(spec.routine);
   db().close_all();
   // Every table this run writes is taken or free before any is written.
-  for (const std::string& p : {maestro_path(), balance_path(), vektrab_path()})
+  for (const std::string& p : {balance_path(), vektrab_path()})
     if (!free_to_write(p)) return locked();
   try {
+    std::vector<WorkRow> rows;
     {
+      // One pass over the shared master, read only, in code order.
       auto master = open_master();
       if (!master) return locked();
       const char* classes = opt.excel && spec.excel_classes ? spec.excel_classes : spec.classes;
-      master->copy_to(maestro_path(), {{}, [classes](const Table& t) {
-                                         return in_classes(t.c("HMCODIGO"), classes);
-                                       }});
-    }
-    std::vector<WorkRow> rows;
-    {
-      auto maestro = Table::open(maestro_path(), OpenMode::Exclusive);
-      if (!maestro) return locked();
-      maestro->go_top();
-      rows = accumulate(
-          acc,
-          [&](MasterRow& r) {
-            if (maestro->eof()) return false;
-            read_master_row(*maestro, r);
-            maestro->skip();
-            return true;
-          },
-          opt.mes, opt.natu);
+      const int months = acc.kind == AmountKind::Months ? 13 : opt.mes;
+      rows = accumulate(acc, MasterWalk(*master, classes, months), opt.mes, opt.natu,
+                        master->reccount());
     }
     const bool ordered = spec.class_order && opt.orde;
     const bool alpha = spec.alphabetical && opt.alfa;

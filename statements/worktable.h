@@ -2,10 +2,10 @@
 // into a table the report loop walks, in the order the statement prints.
 //
 // Every run rebuilds them; none survives from one statement to the next.
+// The accounts master is read once, shared and read only, in code order
+// over the statement's classes; its rows go straight into the
+// accumulation, so no copy of it (the program's MAESTRO) is written.
 //
-//   MAESTRO   work folder   the accounts master's rows of the statement's
-//                           classes, copied whole in code order: the run's
-//                           snapshot of the shared master
 //   BALANCE   work folder   the work rows (layout below), index BALANCE
 //   VEKTRAB   work folder   BALANCE copied in its order, for the statements
 //                           with third parties, index VEKTRAB
@@ -117,11 +117,11 @@ std::string balance_key(bool ordered, bool alphabetical);
 std::string copy_key(Copy copy, bool ordered);
 
 // Real paths of the work tables.
-std::string maestro_path();
 std::string balance_path();
 std::string vektrab_path();
 
-// Reads the current row of a table in the accounts-master layout.
-void read_master_row(const table::Table& t, MasterRow& r);
+// Reads the current row of a table in the accounts-master layout (the
+// period columns 01..`months`; the others are left as they are).
+void read_master_row(const table::Table& t, MasterRow& r, int months = 13);
 
 }  // namespace vek::statements

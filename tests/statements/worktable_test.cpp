@@ -145,20 +145,19 @@ TEST_F(WorkTable, PruningByStatement) {
 }
 
 // A work table of this workstation held by another session: the run is
-// refused before anything is written, and the other session's table keeps
-// its rows.
+// refused before anything is written, and the other session's tables keep
+// their rows.
 TEST_F(WorkTable, ABusyWorkTableWritesNothing) {
-  ASSERT_EQ(build("V96BAAC", march()).size(), 22u - 6u);
+  ASSERT_FALSE(build("V96BAAA", march()).empty());
   db().close_all();
-  const std::string maestro = statements::maestro_path();
-  const auto stamp = std::filesystem::last_write_time(maestro);
-  auto held = table::Table::open(statements::balance_path(), table::OpenMode::Exclusive);
+  const auto stamp = std::filesystem::last_write_time(statements::balance_path());
+  auto held = table::Table::open(statements::vektrab_path(), table::OpenMode::Exclusive);
   ASSERT_TRUE(held);
-  const long rows = held->reccount();
-  EXPECT_EQ(statements::build_work_table(find_module("V96BAAA")->work, march()).status,
+  const uint32_t rows = held->reccount();
+  EXPECT_EQ(statements::build_work_table(find_module("V96BAAC")->work, march()).status,
             BuildStatus::Locked);
-  EXPECT_EQ(std::filesystem::last_write_time(maestro), stamp);
-  EXPECT_EQ(static_cast<long>(held->reccount()), rows);
+  EXPECT_EQ(std::filesystem::last_write_time(statements::balance_path()), stamp);
+  EXPECT_EQ(held->reccount(), rows);
 }
 
 }  // namespace
