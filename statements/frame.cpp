@@ -6,6 +6,7 @@
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/nit.h"
 #include "shell/output.h"
 #include "shell/paths.h"
@@ -17,43 +18,22 @@ namespace {
 
 using table::Table;
 
-void centred(int row, const std::string& text) {
-  const int col = (kCols - static_cast<int>(text.size())) / 2;
-  con().say(row, col < 0 ? 0 : col, text);
-}
-
-// Menus here are left only by a choice: Esc runs the screen saver bound to
-// it and the menu asks again.
-int choose(const std::vector<Prompt>& prompts) {
-  for (;;)
-    if (int k = con().menu(prompts); k > 0) return k;
-}
-
-// A message in the standard box, acknowledged.
+// A notice with the acknowledge; the screen comes back as it was.
 void notice(const std::vector<std::string>& lines) {
-  State& s = st();
-  Console& c = con();
-  ScreenArea under = c.save(15, 10, 21, 70);
-  s.FIL1 = 15, s.COL1 = 10, s.FIL2 = 21, s.COL2 = 70;
-  CUADRO();
-  c.set_colour(s.COLOS);
-  int row = 17;
-  for (const std::string& l : lines) c.say(row++, 12, l.substr(0, 57));
-  c.set_colour(s.CASEO);
-  MUSI();
-  c.restore(under);
+  kit::attention({15, 10, 21, 70}, 16, [&] {
+    con().set_colour(st().COLOC);
+    int row = 17;
+    for (const std::string& l : lines) con().say(row++, 12, l.substr(0, 57));
+  });
 }
 
 void title(const Module& m) {
-  State& s = st();
-  Console& c = con();
+  const State& s = st();
   PANTALLA();
-  c.set_colour(s.COLOS);
-  c.clear(0, 0, 0, kCols - 1);
-  centred(0, L(m.menu_title));
-  c.set_colour(s.COLOD);
-  c.say(2, 0, std::string(kCols, L("▒")[0]));
-  c.set_colour(s.CASEO);
+  kit::screen_title(L(m.menu_title));
+  con().set_colour(s.COLOD);
+  con().say(2, 0, std::string(kCols, L("▒")[0]));
+  con().set_colour(s.CASEO);
 }
 
 // Nothing an earlier report answered is read by this one.
@@ -160,6 +140,8 @@ bool build(const Module& m) {
 constexpr int kTop = 11, kLeft = 15, kBottom = 19, kRight = 28;
 constexpr int kAreaLeft = 30, kAreaRight = 78;
 
+constexpr kit::Rect kArea{kTop, kAreaLeft, kBottom, kAreaRight};
+
 struct Menu {
   const Module& m;
   std::array<std::string, 6> codes;  // REPNI1..REPNI5, blank at every entry
@@ -168,15 +150,12 @@ struct Menu {
   }
 };
 
-void draw_menu(const Menu& menu) {
-  State& s = st();
-  Console& c = con();
-  s.FIL1 = kTop, s.COL1 = kLeft, s.FIL2 = kBottom, s.COL2 = kRight;
-  CUADRO();
-  c.set_colour(s.COLOD);
-  c.say(kTop, kLeft + 1, std::string(kRight - kLeft - 1, L("▒")[0]));
-  c.set_colour(s.CASEO);
-  (void)menu;
+void draw_menu() {
+  const State& s = st();
+  kit::draw_box({kTop, kLeft, kBottom, kRight});
+  con().set_colour(s.COLOD);
+  con().say(kTop, kLeft + 1, std::string(kRight - kLeft - 1, L("▒")[0]));
+  con().set_colour(s.CASEO);
 }
 
 std::vector<Prompt> menu_prompts(const Module& m) {
@@ -244,8 +223,7 @@ bool confirm() {
 void report_level(Menu& menu, int level, int choice_row) {
   const Module& m = menu.m;
   Console& c = con();
-  State& s = st();
-  ScreenArea area = c.save(kTop, kAreaLeft, kBottom, kAreaRight);
+  kit::Saved area(kArea);
   c.say(choice_row, kAreaLeft, L("Código "));
   std::string& code = menu.codes[level];
   Fields f;
@@ -256,7 +234,6 @@ void report_level(Menu& menu, int level, int choice_row) {
   auto refuse = [&](const std::vector<std::string>& lines, int row) {
     for (const std::string& l : lines) c.say(row++, kAreaLeft + 1, L(l));
     MUSI();
-    c.restore(area);
   };
   if (auto r = class_refusal(m, typed[0])) return refuse({r->first, r->second}, 17);
   Table& t = db().current();
@@ -274,15 +251,12 @@ void report_level(Menu& menu, int level, int choice_row) {
     REPALFA();
   }
   if (confirm()) run_report(m, Choice{level, typed});
-  (void)s;
-  c.restore(area);
 }
 
 void report_total(Menu& menu) {
   const Module& m = menu.m;
-  Console& c = con();
-  ScreenArea area = c.save(kTop, kAreaLeft, kBottom, kAreaRight);
-  c.say(14, 35, "Imprimir la totalidad del Reporte");
+  kit::Saved area(kArea);
+  con().say(14, 35, "Imprimir la totalidad del Reporte");
   ask(m.total_prompts);
   if (m.prompts_per_report) {
     REPORDE();
@@ -290,7 +264,6 @@ void report_total(Menu& menu) {
     REPALFA();
   }
   if (confirm()) run_report(m, Choice{});
-  c.restore(area);
 }
 
 void level_menu(const Module& m) {
@@ -298,8 +271,8 @@ void level_menu(const Module& m) {
   const std::vector<Prompt> prompts = menu_prompts(m);
   const int total = m.depth + 1, leave = m.depth + 2;
   for (;;) {
-    draw_menu(menu);
-    const int k = choose(prompts);
+    draw_menu();
+    const int k = kit::choose(prompts);
     if (k == leave) return;
     if (k == total)
       report_total(menu);
@@ -362,8 +335,7 @@ char DIGITO(std::string_view code) {
 void EXOGENA() {
   State& s = st();
   s.MEDIOS = 1;
-  con().say(16, 31, L("Datos Información Exógena"));
-  s.MEDIOS = choose({{16, 58, "No"}, {16, 61, "Si"}});
+  s.MEDIOS = kit::ask(16, 31, L("Datos Información Exógena"), {{16, 58, "No"}, {16, 61, "Si"}});
   con().set_colour(s.CASEO);
 }
 
