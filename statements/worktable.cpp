@@ -195,13 +195,17 @@ BuildResult build_work_table(const WorkTableSpec& spec, const BuildOptions& opt)
   try {
     std::vector<WorkRow> rows;
     {
-      // One pass over the shared master, read only, in code order.
+      // One pass over the shared master, read only, in code order; under
+      // its file lock when no posting holds it, so that no posting is seen
+      // half way (and the rows come from the engine's caches).
       auto master = open_master();
       if (!master) return locked();
       const char* classes = opt.excel && spec.excel_classes ? spec.excel_classes : spec.classes;
       const int months = acc.kind == AmountKind::Months ? 13 : opt.mes;
+      const bool held = master->lock_file();
       rows = accumulate(acc, MasterWalk(*master, classes, months), opt.mes, opt.natu,
                         master->reccount());
+      if (held) master->unlock();
     }
     const bool ordered = spec.class_order && opt.orde;
     const bool alpha = spec.alphabetical && opt.alfa;

@@ -3,7 +3,8 @@
 //
 // Every run rebuilds them; none survives from one statement to the next.
 // The accounts master is read once, shared and read only, in code order
-// over the statement's classes; its rows go straight into the
+// over the statement's classes, under its file lock when no posting holds
+// it (so no posting is seen half way); its rows go straight into the
 // accumulation, so no copy of it (the program's MAESTRO) is written.
 //
 //   BALANCE   work folder   the work rows (layout below), index BALANCE
