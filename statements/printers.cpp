@@ -127,6 +127,41 @@ void LevelPrinter::totals(Page& page) const {
   for (const Line& l : totals_lines(rules_.totals, page.sums(), layout_)) page.print(l);
 }
 
+PageLayout movement_titles(int first) {
+  PageLayout l;
+  l.captions = {{1, "C O D I G O"},          {21, "NOMBRE DE LA CUENTA"},     {first + 2, "SALDO ANTERIOR"},
+                {first + 21, "D E B I T O S"}, {first + 40, "C R E D I T O S"}, {first + 61, "NUEVO SALDO"}};
+  l.name = 13;
+  l.name_width = first - 14;
+  l.movement = true;
+  l.columns = {first, first + 19, first + 38, first + 57};
+  l.label = 19;
+  return l;
+}
+
+PageLayout movement_third_parties(int code_caption, int balance_caption, int label) {
+  PageLayout l;
+  l.captions = {{code_caption, " CODIGO "}, {10, "Nit/Céd/Có"},      {29, "NOMBRE DE LA CUENTA"},
+                {59, "SALDO ANTERIOR"},       {78, "D E B I T O S"},   {97, "C R E D I T O S"},
+                {balance_caption, "NUEVO SALDO"}};
+  l.movement = true;
+  l.columns = {57, 76, 95, 114};
+  l.label = label;
+  return l;
+}
+
+LevelRules level_rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLevel sums,
+                       ThirdPartyRows third, TotalsRule totals, bool file_name_lines) {
+  LevelRules r;
+  r.recognition = rec;
+  r.emphasis = emphasis;
+  r.sums = sums;
+  r.third_parties = third;
+  r.totals = totals;
+  r.file_name_lines = file_name_lines;
+  return r;
+}
+
 std::vector<Line> totals_lines(TotalsRule rule, const Sums& s, const PageLayout& layout) {
   auto amt = [](const Amount& a) { return transform(a, st().DIGS); };
   const Amounts& assets = s.cls[1];

@@ -168,6 +168,19 @@ class LevelPrinter : public RowPrinter {
   LevelRules rules_;
 };
 
+// The column sets the families share. With movement (previous balance,
+// debits, credits, new balance) and titles only: names at 13, the amounts
+// from column `first`, 19 apart, captions two columns right of them.
+PageLayout movement_titles(int first);
+// With movement and third parties: code and third party from column 1,
+// names at 21, amounts at 57, 76, 95, 114; the code's caption at
+// `code_caption`, the new balance's at `balance_caption`, totals' labels at
+// `label`.
+PageLayout movement_third_parties(int code_caption, int balance_caption, int label);
+
+LevelRules level_rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLevel sums,
+                       ThirdPartyRows third, TotalsRule totals, bool file_name_lines = false);
+
 // The totals lines of a rule, from the sums (the labels at the layout's
 // label column).
 std::vector<Line> totals_lines(TotalsRule rule, const Sums& s, const PageLayout& layout);

@@ -12,56 +12,24 @@ namespace {
 
 using E = Emphasis;
 
-// ---- column sets ---------------------------------------------------------------------
-PageLayout titles() {
-  PageLayout l;
-  l.captions = {{1, "C O D I G O"},     {21, "NOMBRE DE LA CUENTA"}, {51, "SALDO ANTERIOR"},
-                {70, "D E B I T O S"},  {89, "C R E D I T O S"},     {110, "NUEVO SALDO"}};
-  l.name = 13;
-  l.movement = true;
-  l.columns = {49, 68, 87, 106};
-  l.label = 19;
-  return l;
-}
+// ---- the printers ---------------------------------------------------------------------
 
-PageLayout third_parties(int label) {
-  PageLayout l;
-  l.captions = {{1, " CODIGO "},       {10, "Nit/Céd/Có"},      {29, "NOMBRE DE LA CUENTA"},
-                {59, "SALDO ANTERIOR"}, {78, "D E B I T O S"},   {97, "C R E D I T O S"},
-                {116, "NUEVO SALDO"}};
-  l.movement = true;
-  l.columns = {57, 76, 95, 114};
-  l.label = label;
-  return l;
-}
-
-LevelRules rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLevel sums,
-                 ThirdPartyRows third, TotalsRule totals) {
-  LevelRules r;
-  r.recognition = rec;
-  r.emphasis = emphasis;
-  r.sums = sums;
-  r.third_parties = third;
-  r.totals = totals;
-  return r;
-}
-
-const LevelPrinter kBAAC(titles(), rules(Recognition::ChangeOfCode,
+const LevelPrinter kBAAC(movement_titles(49), level_rules(Recognition::ChangeOfCode,
                                          {E::Plain, E::Always, E::Always, E::Plain},
                                          SumLevel::AccountTitles, ThirdPartyRows::None,
                                          TotalsRule::TrialBalance));
-const LevelPrinter kBAAS(titles(), rules(Recognition::ChangeOfCode,
+const LevelPrinter kBAAS(movement_titles(49), level_rules(Recognition::ChangeOfCode,
                                          {E::Plain, E::Always, E::Always, E::Always, E::Plain, E::Plain},
                                          SumLevel::SubAccountLines, ThirdPartyRows::None,
                                          TotalsRule::TrialBalance));
-const LevelPrinter kBAAA(third_parties(29),
-                         rules(Recognition::Shape,
+const LevelPrinter kBAAA(movement_third_parties(1, 116, 29),
+                         level_rules(Recognition::Shape,
                                {E::Plain, E::Always, E::Always, E::Always, E::UnlessNoBalance,
                                 E::UnlessNoBalance},
                                SumLevel::AccountTitles, ThirdPartyRows::Movement,
                                TotalsRule::TrialBalance));
-const LevelPrinter kBAAT(third_parties(19),
-                         rules(Recognition::Shape,
+const LevelPrinter kBAAT(movement_third_parties(1, 116, 19),
+                         level_rules(Recognition::Shape,
                                {E::Plain, E::Always, E::Always, E::Always, E::Always, E::UnlessNoDetail},
                                SumLevel::AccountTitles, ThirdPartyRows::Movement,
                                TotalsRule::StoredSigns));

@@ -41,42 +41,6 @@ PageLayout month_third_parties(int name, std::array<int, 7> single) {
   return l;
 }
 
-// With movement: previous balance, debits, credits and new balance.
-PageLayout movement_titles(int first) {
-  PageLayout l;
-  l.captions = {{1, "C O D I G O"}, {21, "NOMBRE DE LA CUENTA"}, {first + 2, "SALDO ANTERIOR"},
-                {first + 21, "D E B I T O S"}, {first + 40, "C R E D I T O S"},
-                {first + 61, "NUEVO SALDO"}};
-  l.name = 13;
-  l.name_width = first - 14;
-  l.movement = true;
-  l.columns = {first, first + 19, first + 38, first + 57};
-  l.label = 19;
-  return l;
-}
-
-PageLayout movement_third_parties() {
-  PageLayout l;
-  l.captions = {{0, " CODIGO "}, {10, "Nit/Céd/Có"}, {29, "NOMBRE DE LA CUENTA"},
-                {59, "SALDO ANTERIOR"}, {78, "D E B I T O S"}, {97, "C R E D I T O S"},
-                {118, "NUEVO SALDO"}};
-  l.movement = true;
-  l.columns = {57, 76, 95, 114};
-  l.label = 29;
-  return l;
-}
-
-LevelRules rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLevel sums,
-                 ThirdPartyRows third, TotalsRule totals, bool file_lines) {
-  LevelRules r;
-  r.recognition = rec;
-  r.emphasis = emphasis;
-  r.sums = sums;
-  r.third_parties = third;
-  r.totals = totals;
-  r.file_name_lines = file_lines;
-  return r;
-}
 
 constexpr auto kChange = Recognition::ChangeOfCode;
 constexpr auto kShape = Recognition::Shape;
@@ -116,40 +80,40 @@ class AccumulatedThirdParties : public LevelPrinter {
 
 // ---- the printers ----------------------------------------------------------------------
 const LevelPrinter kBARC(month_titles(),
-                         rules(kChange, {E::Plain, E::Always, E::Always, E::Plain}, kAccounts,
+                         level_rules(kChange, {E::Plain, E::Always, E::Always, E::Plain}, kAccounts,
                                ThirdPartyRows::None, TotalsRule::ResultMonth, true));
 const LevelPrinter kBARS(month_titles(),
-                         rules(kChange, {E::Plain, E::Always, E::Always, E::Always, E::Plain},
+                         level_rules(kChange, {E::Plain, E::Always, E::Always, E::Always, E::Plain},
                                kSubAccounts, ThirdPartyRows::None, TotalsRule::ResultMonth, true));
 const LevelPrinter kBARX(month_titles(),
-                         rules(kChange,
+                         level_rules(kChange,
                                {E::Plain, E::Always, E::Always, E::Always, E::WhenAuxiliaries, E::Plain},
                                kSubAccounts, ThirdPartyRows::None, TotalsRule::ResultMonth, true));
 const LevelPrinter kBART(month_third_parties(21, {0, 95, 95, 76, 57, 57, 57}),
-                         rules(kShape,
+                         level_rules(kShape,
                                {E::Plain, E::Always, E::Always, E::Always, E::Always, E::UnlessNoDetail},
                                kAccounts, ThirdPartyRows::Balance, TotalsRule::ResultMonth, true));
 const AccumulatedThirdParties kBARA(
     month_third_parties(23, {0, 97, 97, 78, 59, 59, 59}),
-    rules(kShape,
+    level_rules(kShape,
           {E::Plain, E::Always, E::Always, E::Always, E::UnlessNoBalance, E::UnlessNoBalance},
           kAccounts, ThirdPartyRows::Balance, TotalsRule::ResultMonth, true));
 const LevelPrinter kBARAC(movement_titles(49),
-                          rules(kChange, {E::Plain, E::Always, E::Always, E::Plain}, kAccounts,
+                          level_rules(kChange, {E::Plain, E::Always, E::Always, E::Plain}, kAccounts,
                                 ThirdPartyRows::None, TotalsRule::ResultMovement, false));
 const LevelPrinter kBARAS(movement_titles(49),
-                          rules(kChange, {E::Plain, E::Always, E::Always, E::Always, E::Plain, E::Plain},
+                          level_rules(kChange, {E::Plain, E::Always, E::Always, E::Always, E::Plain, E::Plain},
                                 kSubAccounts, ThirdPartyRows::None, TotalsRule::ResultMovement, false));
 const LevelPrinter kBARAX(movement_titles(47),
-                          rules(kShape,
+                          level_rules(kShape,
                                 {E::Plain, E::Always, E::Always, E::Always, E::WhenAuxiliaries, E::Plain},
                                 kAccounts, ThirdPartyRows::None, TotalsRule::ResultMovement, false));
-const LevelPrinter kBARAT(movement_third_parties(),
-                          rules(kShape,
+const LevelPrinter kBARAT(movement_third_parties(0, 118, 29),
+                          level_rules(kShape,
                                 {E::Plain, E::Always, E::Always, E::Always, E::Always, E::UnlessNoDetail},
                                 kAccounts, ThirdPartyRows::Movement, TotalsRule::ResultMovement, false));
-const LevelPrinter kBARAA(movement_third_parties(),
-                          rules(kShape,
+const LevelPrinter kBARAA(movement_third_parties(0, 118, 29),
+                          level_rules(kShape,
                                 {E::Plain, E::Always, E::Always, E::Always, E::UnlessNoBalance,
                                  E::UnlessNoBalance},
                                 kAccounts, ThirdPartyRows::Movement, TotalsRule::ResultMovement, false));
