@@ -5,7 +5,7 @@
 #include "shell/areas.h"
 #include "shell/calendar.h"
 #include "shell/helpers.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/output_internal.h"
 #include "shell/paths.h"
 #include "shell/registry.h"

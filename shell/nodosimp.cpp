@@ -9,7 +9,7 @@
 #include "platform/console/console.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/output_internal.h"
 #include "shell/paths.h"
 #include "shell/state.h"

@@ -8,7 +8,7 @@
 #include "shell/helpers.h"
 #include "shell/kit.h"
 #include "shell/nit.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/state.h"
 #include "statements/printers.h"

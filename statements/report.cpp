@@ -7,7 +7,7 @@
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/state.h"
 #include "shell/sumctas.h"
 #include "shell/vekedi.h"

@@ -14,7 +14,7 @@
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/registry.h"
 #include "shell/state.h"

@@ -9,7 +9,7 @@
 #include "shell/helpers_internal.h"
 #include "shell/kit.h"
 #include "shell/menu.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/signin.h"
 #include "shell/solid_box.h"
 #include "shell/state.h"

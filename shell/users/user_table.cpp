@@ -13,7 +13,7 @@
 #include "platform/output/output.h"
 #include "platform/table/os.h"
 #include "shell/areas.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/secret.h"
 #include "shell/state.h"

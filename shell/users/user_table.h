@@ -17,7 +17,7 @@
 // - the user table always keeps one live level-1 user: the last one can be
 //   neither lowered nor marked for deletion; a user whose code begins with
 //   "HM" (the installed administrator) can never be marked;
-// - a printer is a name the printers setting knows (shell/output.h), never
+// - a printer is a name the printers setting knows (shell/report_output.h), never
 //   a path or a command.
 //
 // Every write takes its lock after the input is complete and releases it at

@@ -5,7 +5,7 @@
 
 #include "entry/capture_screens.h"
 #include "screens_fixture.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/vekedi.h"
 
 namespace vek::test {

@@ -6,7 +6,7 @@
 #include "output_fixture.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/registry.h"
 #include "shell/state.h"
 

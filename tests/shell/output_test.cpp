@@ -1,7 +1,7 @@
 // Report output: the writer's positioning and pages, the device switch to
 // the report file and to the printer's command, the choosers, the
 // unbalanced-month refusal, the printer prompt and the text-printing program.
-#include "shell/output.h"
+#include "shell/report_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The output choosers, the device switch, the printer-ready prompt, the
 // unbalanced-month refusal, the date in words and the report writer.
-#include "shell/output.h"
+#include "shell/report_output.h"
 
 #include <unistd.h>
 
