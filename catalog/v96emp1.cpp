@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalogue_screen.h"
 #include "catalog/company.h"
 #include "catalog/fileset.h"
 #include "platform/console/console.h"
@@ -407,22 +408,6 @@ After copy_chart() {
 
 // ---- the browse ----------------------------------------------------------------------------------
 
-bool open_tables() {
-  const State& s = st();
-  bool ok = false;
-  try {
-    ok = db().use("HMAE", resolve(s.HMAE + ".DBF"), table::OpenMode::Shared, {resolve(s.HMAE + ".NTX")}) &&
-         db().use("EMPR", resolve(s.HMEMPR2), table::OpenMode::Shared, {resolve(s.HMEMPR + ".NTX")});
-  } catch (const table::TableError&) {
-    ok = false;  // a missing or damaged file refuses as a lock does
-  }
-  if (!ok) {
-    BLOQUEO();
-    db().close_all();
-  }
-  return ok;
-}
-
 void browse() {
   kit::TableRows rows(companies(), 1);
   rows.go_top();
@@ -463,7 +448,7 @@ void V96EMP1() {
   con().set_colour(st().CASEO);
   SINO();
   if (st().OPCION == "N") return;
-  if (!open_tables()) return;
+  if (!catalog::open_tables({catalog::year_table("HMAE"), {"EMPR", st().HMEMPR2, {st().HMEMPR}}})) return;
   browse();
   db().commit_all();
   db().close_all();

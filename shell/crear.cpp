@@ -160,31 +160,39 @@ bool read_code(int level, int row, std::string& digits) {
 }
 
 // ---- what a new row is asked -------------------------------------------------------
-void ask_name(Table& master, int row) {
+// Every answer of the new row, typed into these copies before the row is
+// written at once (crear::append_unique).
+struct NewAccount {
+  std::string name;
+  std::string hmc, hmn, hmd, hmi;  // blank: not asked
+  std::string adjust1, adjust2;    // HMAJUST1, HMAJUST2
+};
+
+void ask_name(NewAccount& a, int row) {
   State& s = st();
   Console& c = con();
-  s.MCUENTA = master.c("HMCUENTA");
+  s.MCUENTA = a.name;
   c.set_colour(s.COLOV);
   c.say(row + 2, 26, "Nombre ");
   Fields f;
   f.add(row + 3, 26, s.MCUENTA);
   crear::read_until_named(f, s.MCUENTA, crear::blank_name_notice());
-  master.put("HMCUENTA", s.MCUENTA);
+  a.name = s.MCUENTA;
 }
 
-void ask_third_party_detail(Table& master) {
+void ask_third_party_detail(NewAccount& a) {
   con().set_colour(st().COLOV);
-  master.put("HMD", std::string(1, crear::no_si(17, 26, "Detallar Tercero en Balance", 56, 59)));
+  a.hmd.assign(1, crear::no_si(17, 26, "Detallar Tercero en Balance", 56, 59));
 }
 
 // The counter-accounts of the inflation adjustment, asked one by one; the
 // first that does not exist ends the questions, keeping the earlier ones.
 class CounterAccounts {
  public:
-  CounterAccounts(Table& master, Table* third) : master_(master), third_(third), row_(master.recno()) {}
+  CounterAccounts(Table& master, Table* third, NewAccount& a) : master_(master), third_(third), a_(a) {}
 
   void ask(const std::string& account_digits) {
-    const std::string a1 = master_.c("HMAJUST1"), a2 = master_.c("HMAJUST2");
+    const std::string a1 = padr(a_.adjust1, 15), a2 = padr(a_.adjust2, 15);
     std::string origin = rtrim(a1.substr(0, 8)).empty() ? account_digits + "99" : a1.substr(0, 8);
     origin = padr(origin, 6);
     std::string target = a2.substr(0, 8);
@@ -192,13 +200,13 @@ class CounterAccounts {
     const State& s = st();
     con().set_colour(s.COLOV);
     con().say(17, 12, "Subcuenta origen :");
-    if (!account(17, 12, origin, "@!", "HMAJUST1", "No existe la Subcuenta origen")) return;
+    if (!account(17, 12, origin, "@!", a_.adjust1, "No existe la Subcuenta origen")) return;
     con().say(17, 42, "Tercero origen   :");
-    if (!party(17, 42, origin_party, "HMAJUST1", "No existe el Tercero origen  ")) return;
+    if (!party(17, 42, origin_party, a_.adjust1, "No existe el Tercero origen  ")) return;
     con().say(19, 12, "Subcuenta destino:");
-    if (!account(19, 12, target, "", "HMAJUST2", "No existe la Subcuenta destino")) return;
+    if (!account(19, 12, target, "", a_.adjust2, "No existe la Subcuenta destino")) return;
     con().say(19, 42, "Tercero destino  :");
-    party(19, 42, target_party, "HMAJUST2", "No existe el Tercero destino ");
+    party(19, 42, target_party, a_.adjust2, "No existe el Tercero destino ");
   }
 
  private:
@@ -209,28 +217,26 @@ class CounterAccounts {
 
   // A sub-account must stand in the master as its code and "*"; it goes
   // into positions 1-8.
-  bool account(int row, int col, std::string& value, std::string_view picture,
-               std::string_view field, const char* missing) {
+  bool account(int row, int col, std::string& value, std::string_view picture, std::string& field,
+               const char* missing) {
     Fields f;
     f.add(row, col + kLabelWidth, value, picture);
     con().read(f);
-    const bool ok = !trim(value).empty() && master_.seek_exact(trim(value) + "*");
-    master_.go_to(row_);
-    if (!ok) return fail(missing);
-    master_.put(field, padr(value, 8) + master_.c(field).substr(8));
+    if (trim(value).empty() || !master_.seek_exact(trim(value) + "*")) return fail(missing);
+    field = padr(value, 8) + padr(field, 15).substr(8);
     return true;
   }
 
   // A third party must exist as five blanks and the number in five
   // positions; the number goes into positions 11-15.
-  bool party(int row, int col, Amount& value, std::string_view field, const char* missing) {
+  bool party(int row, int col, Amount& value, std::string& field, const char* missing) {
     Fields f;
     f.add(row, col + kLabelWidth, value, "99999");
     con().read(f);
     const std::string number = str_int(value.whole(), 5);
     if (!third_ || value.negative() || !third_->seek_exact(std::string(5, ' ') + number))
       return fail(missing);
-    master_.put(field, master_.c(field).substr(0, 10) + number);
+    field = padr(field, 15).substr(0, 10) + number;
     return true;
   }
 
@@ -245,18 +251,18 @@ class CounterAccounts {
 
   Table& master_;
   Table* third_;
-  uint32_t row_;
+  NewAccount& a_;
 };
 
-void ask_inflation(Table& master, Table* third, const ChartRow& own, const std::string& digits) {
+void ask_inflation(NewAccount& a, Table& master, Table* third, const ChartRow& own, const std::string& digits) {
   const State& s = st();
   con().set_colour(s.COLOD);
   helpers::say_centred(15, "AJUSTES POR INFLACION");
   if (own.found) {
-    master.put("HMI", own.adjusts);
-    if (trim(master.c("HMAJUST2")).empty()) master.put("HMAJUST2", own.counter);
+    a.hmi = own.adjusts;
+    if (trim(a.adjust2).empty()) a.adjust2 = own.counter;
   }
-  if (master.c("HMI") == "S") CounterAccounts(master, third).ask(digits);
+  if (a.hmi == "S") CounterAccounts(master, third, a).ask(digits);
   crear::clear_box(11, 12, 20, 75);
 }
 
@@ -272,27 +278,31 @@ void create_at(Table& master, int level) {
   if (!parent_ok(master, level, digits)) return;
   if (master.seek_exact(code)) return show_existing(row, master.c("HMCUENTA"));
 
-  auto fill = [&](Table& t) { t.put("HMCUENTA", own.name); };
+  NewAccount a;
+  a.name = own.name;
+  ask_name(a, row);
+  if (level == 3) {
+    con().set_colour(st().COLOV);
+    a.hmc.assign(1, crear::no_si(14, 26, "Desea Centro de Costo ", 49, 52));
+    ask_inflation(a, master, db().find("HTER"), own, digits);
+  } else if (level == 4) {
+    con().set_colour(st().COLOV);
+    a.hmn.assign(1, crear::no_si(15, 26, "Desea Nivel Auxiliar", 49, 52));
+    if (a.hmn == "N") ask_third_party_detail(a);
+  } else if (level == 5) {
+    ask_third_party_detail(a);
+  }
+  auto fill = [&a](Table& t) {
+    t.put("HMCUENTA", a.name);
+    for (auto [field, v] : {std::pair{"HMC", &a.hmc}, {"HMN", &a.hmn}, {"HMD", &a.hmd}, {"HMI", &a.hmi},
+                            {"HMAJUST1", &a.adjust1}, {"HMAJUST2", &a.adjust2}})
+      if (!v->empty()) t.put(field, *v);
+  };
   switch (crear::append_unique(master, "HMCODIGO", code, fill)) {
     case crear::Append::Created: break;
     case crear::Append::Exists: return show_existing(row, master.c("HMCUENTA"));
-    case crear::Append::Refused:
-    case crear::Append::Unlocked: crear::lock_refused(); return clear_dialog();
+    case crear::Append::Refused: crear::lock_refused(); return clear_dialog();
   }
-  ask_name(master, row);
-  if (level == 3) {
-    con().set_colour(st().COLOV);
-    master.put("HMC", std::string(1, crear::no_si(14, 26, "Desea Centro de Costo ", 49, 52)));
-    ask_inflation(master, db().find("HTER"), own, digits);
-  } else if (level == 4) {
-    con().set_colour(st().COLOV);
-    const char aux = crear::no_si(15, 26, "Desea Nivel Auxiliar", 49, 52);
-    master.put("HMN", std::string(1, aux));
-    if (aux == 'N') ask_third_party_detail(master);
-  } else if (level == 5) {
-    ask_third_party_detail(master);
-  }
-  master.unlock();
   clear_dialog();
   db().commit_all();
 }

@@ -21,8 +21,13 @@
 // appended, so two workstations typing the same code make one row; a
 // refused lock shows the lock message and writes nothing.
 #pragma once
+#include <string_view>
 
 namespace vek {
+
+// A name of an account, third party or cost centre to store: not empty,
+// not beginning with a blank, no control characters.
+bool storable_name(std::string_view name);
 
 void CREAR();   // accounts: class, group, account, sub-account, auxiliary
 void CREAR1();  // third parties: by NIT, identity card or internal code

@@ -14,7 +14,8 @@ namespace {
 
 using table::Table;
 
-constexpr int kShown = 37;  // columns 34-70 of the name, inside the frame
+constexpr int kShown = 37;      // columns 34-70 of the name, inside the frame
+constexpr size_t kNameWidth = 50;  // HSCUENTA
 
 // The dialog's work area inside its frame (columns 9 and 71).
 void clear_work() { crear::clear_box(7, 26, 20, 70); }
@@ -59,20 +60,17 @@ void create_level(Table& centres, int level) {
     return clear_work();
   }
   if (centres.seek_exact(code)) return show_existing(centres.c("HSCUENTA"));
-  switch (crear::append_unique(centres, "HSCODIGO", code)) {
-    case crear::Append::Created: break;
-    case crear::Append::Exists: return show_existing(centres.c("HSCUENTA"));
-    case crear::Append::Refused:
-    case crear::Append::Unlocked: crear::lock_refused(); return clear_work();
-  }
-  std::string name = centres.c("HSCUENTA");
+  std::string name(kNameWidth, ' ');
   con().set_colour(st().COLOV);
   con().say(9, 26, "Nombre ");
   Fields f;
   f.add(9, 34, name, "@S" + std::to_string(kShown));
   crear::read_until_named(f, name, crear::blank_name_notice());
-  centres.put("HSCUENTA", name);
-  centres.unlock();
+  switch (crear::append_unique(centres, "HSCODIGO", code, [&name](Table& t) { t.put("HSCUENTA", name); })) {
+    case crear::Append::Created: break;
+    case crear::Append::Exists: return show_existing(centres.c("HSCUENTA"));
+    case crear::Append::Refused: crear::lock_refused(); return clear_work();
+  }
   clear_work();
   db().commit_all();
 }

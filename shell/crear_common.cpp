@@ -1,9 +1,21 @@
 // The race-free append and the screen pieces of the creation dialogs.
 #include "shell/areas.h"
+#include "shell/crear.h"
 #include "shell/crear_internal.h"
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
 #include "shell/state.h"
+
+namespace vek {
+
+bool storable_name(std::string_view name) {
+  if (name.empty() || name[0] == ' ') return false;
+  for (unsigned char ch : name)
+    if (ch < 32 || ch == 127) return false;
+  return true;
+}
+
+}  // namespace vek
 
 namespace vek::crear {
 
@@ -22,14 +34,13 @@ Append append_unique(table::Table& t, std::string_view key_field, const std::str
     t.unlock();
     return Append::Refused;
   }
+  const uint32_t row = t.recno();
   t.put(key_field, code);
   if (fill) fill(t);
-  // The new row is written and stays locked for the rest of the dialog;
-  // releasing the file first would let another workstation's file lock keep
-  // us from ever filling it.
-  if (t.unlock_file_keep_record()) return Append::Created;
+  t.commit();
   t.unlock();
-  return Append::Unlocked;
+  t.go_to(row);
+  return Append::Created;
 }
 
 void say_lines(int row, int col, const Lines& utf8_lines, std::string_view colour) {
@@ -80,7 +91,7 @@ void leave(const ScreenArea& under, std::string_view alias) {
 void read_until_named(Fields& fields, const std::string& name, const Lines& notice) {
   for (;;) {
     con().read(fields);
-    if (!name.empty() && name[0] != ' ') break;
+    if (storable_name(name)) break;
     say_lines(6, 52, notice, st().COLOA);
   }
 }

@@ -12,21 +12,15 @@
 namespace vek::crear {
 
 // ---- the one write that must not race ---------------------------------------
-// Two workstations may type the same new code at the same moment. The check
-// for the code and the append are made under the table's file lock, so only
-// one of them appends; the other finds the row. Then the file lock gives way
-// to the new row's record lock, so that the operator can type the rest of
-// the row while other workstations keep writing to the table.
-//
-// Between giving up the file lock and taking the record lock another
-// process could take the new row's lock (a posting to that very code in the
-// same instant); the row then stays with what `fill` wrote and the answer is
-// Unlocked.
+// Two workstations may type the same new code at the same moment. Every
+// answer of a new row is typed first, into copies; then the check for the
+// code and the append of the whole row are made under the table's file
+// lock, which is released at once: only one of them appends, the other
+// finds the row, and no lock is held while anyone types.
 enum class Append {
-  Created,  // appended; current, record-locked, `fill` applied and committed
+  Created,  // appended whole (`fill` applied), committed and unlocked; current
   Exists,   // the code was found under the lock; current, nothing written
   Refused,  // the file lock or the append was refused; nothing written
-  Unlocked  // appended and filled, but its record lock could not be taken
 };
 Append append_unique(table::Table& t, std::string_view key_field, const std::string& code,
                      const std::function<void(table::Table&)>& fill = {});
@@ -49,7 +43,7 @@ ScreenArea open_shaded(int right);
 // CURS3, CURS1 := 4, and commits every table.
 void leave(const ScreenArea& under, std::string_view alias);
 
-// Edits `fields` until `name` begins with something other than a blank;
+// Edits `fields` until `name` is one to store (storable_name);
 // each blank answer shows the notice (five UTF-8 lines at rows 6-10,
 // column 52) and asks again.
 void read_until_named(Fields& fields, const std::string& name, const Lines& notice);

@@ -108,6 +108,46 @@ void attention(const Rect& r, int title_row, const std::function<void()>& body);
 // it: what the message covered comes back.
 void lock_notice();
 
+// A message of one or more lines (CP850) in a dialog box centred on the
+// screen from row `top`, each line centred, acknowledged with the tone;
+// the screen comes back as it was.
+void tell(const std::vector<std::string>& lines, int top = 10);
+// The warning of a name left blank or beginning with a blank, at rows 6-10
+// from column 52 (`what`: "nombre de la cuenta", "nombre  del Tercero"),
+// acknowledged; what it covered comes back.
+void blank_name_warning(std::string_view what = "nombre de la cuenta");
+
+// A dialog's fields typed into copies that the dialog owns: each a label
+// (COLOD) and a field (COLOR) bound to one copy; read() edits them
+// together. Nothing reaches a table until the dialog hands the copies to
+// a service, which locks, writes and unlocks at once.
+//
+//   std::string name = third.c("HTNOMBRE"), city = third.c("HTCIUDAD");
+//   kit::Form f;
+//   f.text(14, 10, "Nombre   ", 20, name);
+//   f.text(15, 10, "Ciudad   ", 20, city);
+//   f.read_until([&] { return name[0] != ' '; }, [] { kit::blank_name_warning(); });
+class Form {
+ public:
+  Fields::Field& text(int row, int label_col, std::string_view label, int col, std::string& copy,
+                      std::string_view picture = {});
+  Fields::Field& number(int row, int label_col, std::string_view label, int col, Amount& copy,
+                        std::string_view picture);
+  // The labels, then every field edited together once.
+  void read();
+  // The same, again after `refused` while `ok` says no.
+  void read_until(const std::function<bool()>& ok, const std::function<void()>& refused);
+
+ private:
+  struct Label {
+    int row, col;
+    std::string text;
+  };
+  void add_label(int row, int col, std::string_view text);
+  std::vector<Label> labels_;
+  Fields fields_;
+};
+
 // One key of the key bar: its name lit at `col`, then "=label".
 struct KeyLabel {
   int col;
@@ -117,6 +157,11 @@ struct KeyLabel {
 // Row 24 from column 0 to 68 (the record counter keeps 69-79): `title`,
 // then each key.
 void key_bar(std::string_view title, const std::vector<KeyLabel>& keys);
+
+// The opening of a catalogue or maintenance screen: `title` centred on
+// row 0, a band of shade on row 2, rows 3-24 cleared, then "Continuar";
+// false when it was answered "No".
+bool opening(std::string_view title);
 
 // The screen's title centred on row 0 on a band of COLOS.
 void screen_title(std::string_view cp850);

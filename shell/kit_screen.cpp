@@ -1,4 +1,5 @@
 // The kit's boxes, text, choices, notices and key bar.
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -68,6 +69,57 @@ void lock_notice() {
   BLOQUEO();
 }
 
+void tell(const std::vector<std::string>& lines, int top) {
+  size_t width = 20;
+  for (const std::string& l : lines) width = std::max(width, std::min<size_t>(l.size(), 70));
+  const int half = static_cast<int>(width) / 2 + 3;
+  Dialog box({top, 40 - half, top + static_cast<int>(lines.size()) + 1, 39 + half});
+  con().set_colour(st().COLOD);
+  for (size_t i = 0; i < lines.size(); ++i) say_centred(top + 1 + static_cast<int>(i), lines[i].substr(0, 70));
+  MUSI();
+}
+
+void blank_name_warning(std::string_view what) {
+  Saved under({6, 52, 10, 70});
+  Console& c = con();
+  c.set_colour(st().COLOA);
+  const std::string lines[] = {L("   ¡ A V I S O !   "), L("Imposible  dejar el"), std::string(what),
+                               L("en blanco.         "), L("           VEK     ")};
+  for (int i = 0; i < 5; ++i) c.say(6 + i, 52, padr(lines[i], 19));
+  MUSI();
+}
+
+void Form::add_label(int row, int col, std::string_view text) {
+  if (!text.empty()) labels_.push_back({row, col, std::string(text)});
+}
+
+Fields::Field& Form::text(int row, int label_col, std::string_view label, int col, std::string& copy,
+                          std::string_view picture) {
+  add_label(row, label_col, label);
+  con().set_colour(st().COLOR);
+  return fields_.add(row, col, copy, picture);
+}
+
+Fields::Field& Form::number(int row, int label_col, std::string_view label, int col, Amount& copy,
+                            std::string_view picture) {
+  add_label(row, label_col, label);
+  con().set_colour(st().COLOR);
+  return fields_.add(row, col, copy, picture);
+}
+
+void Form::read() {
+  Console& c = con();
+  c.set_colour(st().COLOD);
+  for (const Label& l : labels_) c.say(l.row, l.col, l.text);
+  c.read(fields_);
+  c.set_colour(st().CASEO);
+}
+
+void Form::read_until(const std::function<bool()>& ok, const std::function<void()>& refused) {
+  for (read(); !ok(); read())
+    if (refused) refused();
+}
+
 void key_bar(std::string_view title, const std::vector<KeyLabel>& keys) {
   const State& s = st();
   Console& c = con();
@@ -82,6 +134,8 @@ void key_bar(std::string_view title, const std::vector<KeyLabel>& keys) {
   }
   c.set_colour(s.CASEO);
 }
+
+bool opening(std::string_view title) { return helpers::titled_screen(title); }
 
 void screen_title(std::string_view cp850) {
   const State& s = st();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_fixture.h"
+#include "shell/nit.h"
 
 namespace vek::test {
 namespace {
@@ -152,8 +153,10 @@ TEST_F(CaptureTest, AMissingAuxiliaryAndThirdPartyAreCreatedFromTheLine) {
   run(screen, kOpen + "111005{Enter}02{Enter}900555111{Enter}" +
                   // The auxiliary: "Crear" (the second choice) and the account dialog.
                   "{Right}{Enter}E11100502{Enter}BANCO DOS{Enter}NS" +
-                  // The third party: "Crear Tercero" Si and its dialog.
-                  "SI900555111{Enter}CLIENTE NUEVO{Enter}{Enter}{Enter}{Enter}{Enter}S" +
+                  // The third party: "Crear Tercero" Si and its dialog (the
+                  // NIT, then its check digit).
+                  "SI900555111{Enter}" + std::string(1, nit_check_digit("900555111")) +
+                  "{Enter}CLIENTE NUEVO{Enter}{Enter}{Enter}{Enter}{Enter}S" +
                   // The code is asked again; the panel now finds everything.
                   keys({"111005{Enter}", "", "", "DEPOSITO", "250", "D", ""}) +
                   keys({"413502", "", "", "VENTA", "", "C", ""}) + "F{Enter}{F10}");

@@ -9,6 +9,7 @@
 
 #include "shell/crear.h"
 #include "shell/crear_internal.h"
+#include "shell/nit.h"
 #include "tables_fixture.h"
 
 namespace vek::test {
@@ -75,24 +76,27 @@ class CrearLockTest : public TablesTest {
   }
 };
 
-// A dialog, its table, and keys that reach the append of a new code.
+// A dialog, its table, and keys that reach the append of a new code: the
+// code and every answer of the new row, typed before anything is locked.
 struct Dialog {
   const char* name;
   void (*routine)();
   const char* alias;
   const char* file;
-  const char* keys;
+  std::string keys;
 };
 
 const Dialog kDialogs[] = {
-    {"accounts", CREAR, "HMAE", "HM0126.DBF", "A2{Enter}"},
-    {"third parties", CREAR1, "HTER", "HT0126.DBF", "I900{Enter}"},
-    {"cost centres", CREAR2, "HCTO", "HS0126.DBF", "A0{Enter}"},
+    {"accounts", CREAR, "HMAE", "HM0126.DBF", "A2{Enter}PASIVO{Enter}"},
+    {"third parties", CREAR1, "HTER", "HT0126.DBF",
+     "I900{Enter}" + std::string(1, nit_check_digit("900")) + "{Enter}NUEVO{Enter}{Enter}{Enter}{Enter}{Enter}"},
+    {"cost centres", CREAR2, "HCTO", "HS0126.DBF", "A0{Enter}CENTRO{Enter}"},
 };
 
 // A refused append went unnoticed: the new code and name were then written
-// over whichever row happened to be current, and nothing was said. Now the file lock
-// is asked first; refused, the lock message shows and nothing is written.
+// over whichever row happened to be current, and nothing was said. Now the
+// row is typed first and written under the file lock; refused, the lock
+// message shows and nothing is written.
 TEST_F(CrearLockTest, ALockHeldByAnotherOpenShowsTheLockMessageAndWritesNothing) {
   for (const Dialog& d : kDialogs) {
     SCOPED_TRACE(d.name);
@@ -104,7 +108,7 @@ TEST_F(CrearLockTest, ALockHeldByAnotherOpenShowsTheLockMessageAndWritesNothing)
     EXPECT_EQ(at(12, 21, int(st().BLOQ.size())), st().BLOQ) << screen();
     EXPECT_EQ(at(3, 67, 11), "Pulse Enter");
     // Acknowledged, the dialog is back at its menu and leaves on "S".
-    run(d.routine, std::string(d.keys) + "{Enter}S");
+    run(d.routine, d.keys + "{Enter}S");
     EXPECT_EQ(t(d.alias).count(), 0) << screen();
     other.reset();
   }
@@ -122,7 +126,7 @@ TEST_F(CrearLockTest, ALockHeldByAnotherProcessShowsTheLockMessageAndWritesNothi
     });
     holder.wait_ready();
     db().select(d.alias);
-    run(d.routine, std::string(d.keys) + "{Enter}S");
+    run(d.routine, d.keys + "{Enter}S");
     EXPECT_EQ(t(d.alias).count(), 0) << screen();
     holder.go();
     EXPECT_EQ(holder.wait(), 0);
@@ -221,22 +225,28 @@ TEST_F(CrearRaceTest, TwoProcessesAppendingTheSameCodesMakeOneRowEach) {
 }
 
 // The same race through the whole dialog: each workstation types the same
-// auxiliaries. Whichever way each code goes for a workstation (created,
-// "Ya existe", or the lock message) the keys below carry on, and no code
-// ends with two rows.
+// auxiliaries, one dialog a code. Whichever way each code goes for a
+// workstation (created, "Ya existe" before or after its answers, or the
+// lock message) no code ends with two rows. A dialog left waiting at the
+// acknowledgement of a "Ya existe" or a lock message found after the
+// answers has told the operator; the next code starts a dialog afresh.
 TEST_F(CrearRaceTest, TwoWorkstationsTypingTheSameAuxiliariesNeverMakeTwoRows) {
   const std::vector<std::string> codes = auxiliaries(30);
-  std::string keys;
-  for (const std::string& code : codes) keys += "E" + code.substr(0, 8) + "{Enter}X{Enter}N";
-  keys += "S";
   auto workstation = [&](Child& me) {
     reset_db();
     if (!db().use("HMAE", path, OpenMode::Shared, {ntx})) return 1;
-    st().CURS3 = 1;
-    mc.keys(keys);
     me.ready_then_wait();
-    CREAR();
-    return mc.keys_pending() == 0 ? 0 : 2;
+    for (const std::string& code : codes) {
+      st().CURS3 = 1;
+      mc.keys("E" + code.substr(0, 8) + "{Enter}X{Enter}NS");
+      try {
+        CREAR();
+      } catch (const KeyScriptEnded&) {
+        if (mc.row_text(3).find("Pulse Enter") == std::string::npos) return 3;
+      }
+      if (mc.keys_pending() != 0) return 2;
+    }
+    return 0;
   };
   race(workstation, workstation);
   expect_at_most_one_each(codes, false);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "shell/nit.h"
 #include "tables_fixture.h"
 
 namespace vek::test {
@@ -342,29 +343,37 @@ TEST_F(CrearTest, TheCounterAccountQuestionsStandOnTheirRows) {
 
 struct ThirdParty {
   const char* name;
-  const char* keys;
+  std::string keys;
   const char* code;  // nullptr: nothing created
   Row row;
 };
 
+// A NIT typed as the dialog takes it: the number, then its check digit.
+std::string nit_keys(const std::string& nit) {
+  return "I" + nit + "{Enter}" + std::string(1, nit_check_digit(nit)) + "{Enter}";
+}
+
 TEST_F(CrearTest, ThirdPartiesByNitCedulaOrInternalCode) {
   const char* fields = "ACME SA{Enter}CALLE 1{Enter}5550000{Enter}BOGOTA{Enter}01{Enter}";
-  const std::string nit = std::string("I800999888{Enter}") + fields + "S";
-  const std::string nit3 = std::string("I123{Enter}") + fields + "S";
+  const std::string nit = nit_keys("800999888") + fields + "S";
+  const std::string nit3 = nit_keys("123") + fields + "S";
+  // A digit that is not the NIT's check digit (its own plus one).
+  const std::string wrong_digit = "I800999888{Enter}" + std::string(1, char('0' + (nit_check_digit("800999888") - '0' + 1) % 10)) + "{Enter}{Enter}S";
   const std::string cedula = std::string("N79123456{Enter}") + fields + "S";
   const std::string cedula3_yes = std::string("N123{Enter}S") + fields + "S";
   const std::string internal = std::string("C25{Enter}") + fields + "79123456{Enter}S";
   const ThirdParty cases[] = {
-      {"NIT", nit.c_str(), " 800999888",
+      {"NIT", nit, " 800999888",
        {{"HTCLASES", "I"}, {"HTNOMBRE", "ACME SA"}, {"HTDIRECC", "CALLE 1"}, {"HTTELEFO", "5550000"},
         {"HTCIUDAD", "BOGOTA"}, {"HTGRUPOS", "01"}, {"HTIDENTI", ""}}},
-      {"NIT of three digits, no warning", nit3.c_str(), "       123", {{"HTCLASES", "I"}}},
+      {"NIT of three digits, no warning", nit3, "       123", {{"HTCLASES", "I"}}},
       {"NIT of two digits creates nothing", "I12{Enter}S", nullptr, {}},
-      {"identity card", cedula.c_str(), "  79123456", {{"HTCLASES", "N"}, {"HTNOMBRE", "ACME SA"}}},
-      {"identity card of three digits confirmed", cedula3_yes.c_str(), "       123", {{"HTCLASES", "N"}}},
+      {"NIT with a wrong check digit creates nothing", wrong_digit, nullptr, {}},
+      {"identity card", cedula, "  79123456", {{"HTCLASES", "N"}, {"HTNOMBRE", "ACME SA"}}},
+      {"identity card of three digits confirmed", cedula3_yes, "       123", {{"HTCLASES", "N"}}},
       {"identity card of three digits declined", "N123{Enter}NS", nullptr, {}},
       {"identity card of one digit creates nothing", "N5{Enter}S", nullptr, {}},
-      {"internal code keeps the NIT it stands for", internal.c_str(), "        25",
+      {"internal code keeps the NIT it stands for", internal, "        25",
        {{"HTCLASES", "C"}, {"HTNOMBRE", "ACME SA"}, {"HTIDENTI", "79123456"}}},
       {"internal code 0 creates nothing", "C{Enter}S", nullptr, {}},
       // The number fields take a sign; a negative number is no identification.
@@ -376,7 +385,7 @@ TEST_F(CrearTest, ThirdPartiesByNitCedulaOrInternalCode) {
     lay_out();
     db().select("HTER");
     const long before = t("HTER").count();
-    run(CREAR1, c.keys);
+    run(CREAR1, c.keys.c_str());
     if (c.code) {
       EXPECT_EQ(t("HTER").count(), before + 1) << screen();
       EXPECT_TRUE(row_is("HTER", c.code, c.row));
@@ -402,13 +411,13 @@ TEST_F(CrearTest, ThirdPartyNoticesExistingCodesAndBlankNames) {
   EXPECT_EQ(at(17, 51, 12), L("la creación:"));
   EXPECT_EQ(at(17, 64, 5), "No Si");
 
-  run_to_wait(CREAR1, "I800123456{Enter}");
+  run_to_wait(CREAR1, nit_keys("800123456").c_str());
   EXPECT_EQ(at(14, 10, 7), "Nombre ") << screen();
   EXPECT_EQ(at(14, 18, 12), "PROVEEDOR SA");
   EXPECT_EQ(at(14, 56, 9), "Ya existe");
   EXPECT_TRUE(coloured(14, 56, st().COLOP));
 
-  run_to_wait(CREAR1, "I900{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+  run_to_wait(CREAR1, (nit_keys("900") + "{Enter}{Enter}{Enter}{Enter}{Enter}").c_str());
   const char* blank[] = {"   ¡ A V I S O !   ", "Imposible  dejar el", "nombre  del Tercero",
                          "en blanco.         ", "           VEK     "};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(at(6 + i, 52, 19), L(blank[i])) << screen();
@@ -422,7 +431,7 @@ TEST_F(CrearTest, LeavingTheThirdPartyDialogAsksForARedraw) {
   st().CURS3 = 2;
   fill_screen();
   const std::string before = screen();
-  run(CREAR1, "I900{Enter}NUEVO{Enter}{Enter}{Enter}{Enter}{Enter}S");
+  run(CREAR1, (nit_keys("900") + "NUEVO{Enter}{Enter}{Enter}{Enter}{Enter}S").c_str());
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(db().current_alias(), "HTER");
   EXPECT_EQ(t("HTER").recno(), 2u);

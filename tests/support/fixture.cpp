@@ -42,8 +42,9 @@ class Golden {
     std::error_code ec;
     for (auto& [date, dir] : trees_) fs::remove_all(dir, ec);
   }
-  const std::string& tree(Date today) {
-    auto it = trees_.find(today.dtos());
+  const std::string& tree(Date today, bool books = false) {
+    const std::string key = today.dtos() + (books ? "+books" : "");
+    auto it = trees_.find(key);
     if (it != trees_.end()) return it->second;
     std::string dir = make_temp_dir("vek-golden");
     std::string old_root;
@@ -55,6 +56,7 @@ class Golden {
       s.today = today;
       s.admin_password = DataTree::kAdminPassword;
       s.demo = true;
+      s.demo_books = books;
       s.company_key = DataTree::kCompanyKey;
       s.cost = secret::Cost::Minimum;
       install::install(s);
@@ -65,7 +67,7 @@ class Golden {
       throw;
     }
     put_back("VEKTORA_RAIZ", old_root, had_root);
-    return trees_[today.dtos()] = dir;
+    return trees_[key] = dir;
   }
 
  private:
@@ -95,6 +97,13 @@ DataTree::~DataTree() {
   put_back("VEKTORA_TRABAJO", old_work_, had_work_);
   std::error_code ec;
   fs::remove_all(root_, ec);
+}
+
+void DataTree::with_demo_books() {
+  const std::string& source = golden().tree(Date::ymd(2000 + std::stoi(year_), 3, 15), true);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path(), ec);
+  fs::copy(source, root_, fs::copy_options::recursive);
 }
 
 std::string DataTree::company_folder() const { return "\\VEKTORA\\VEK" + std::string(kCompany) + "\\"; }

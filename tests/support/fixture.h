@@ -31,6 +31,10 @@ class DataTree {
   DataTree(const DataTree&) = delete;
   DataTree& operator=(const DataTree&) = delete;
 
+  // The demo company's first quarter of vouchers posted as well (a tree of
+  // the year of 15 March, laid over this one).
+  void with_demo_books();
+
   const std::string& root() const { return root_; }
   std::string year() const { return year_; }                 // "26"
   std::string company_folder() const;                        // "\VEKTORA\VEK01\"

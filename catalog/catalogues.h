@@ -1,0 +1,15 @@
+// The catalogue screens of the company-year, reached from ARCHIVOS Y
+// CATALOGOS by their routine names (each registers itself).
+#pragma once
+
+namespace vek {
+
+void V96CAT0();  // "CATALOGO DE CUENTAS": the chart of accounts with balances
+void V96CAT1();  // "CATALOGO DE TERCEROS": the third parties
+
+// The class summary of the accounts master HMAE at the end of the current
+// period (assets, liabilities, equity; income, expenses, costs; their
+// result). No menu row or key reaches it.
+void BAL();
+
+}  // namespace vek
