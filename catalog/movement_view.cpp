@@ -60,7 +60,6 @@ After print() {
     kit::say_centred(11, s.CONOPC.substr(0, 33));
     const int answer = kit::ask(13, 30, "Desea Imprimir", {{13, 45, "Si"}, {13, 48, "No"}});
     if (answer != 1) return After::Return;
-    INTERRUMPIR();
     st().CONOPC1 = "";
     db().select("HMOV");
     CONSIMPRE();

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gen.h"
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "entry/posting.h"
@@ -52,15 +53,7 @@ std::string sub_account(int i) {
 std::string third_party(int k) { return std::to_string(800000000 + 37 * k); }
 std::string centre(int c) { return strzero(c + 1, 2); }
 
-struct Gen {
-  uint64_t s;
-  uint64_t operator()() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
+using vek::bench::Gen;
 
 struct Line {
   std::string account, third, centre, type, detail;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/gen.h"
 #include "platform/table/table.h"
 
 using namespace vek::table;
@@ -28,16 +29,7 @@ struct Line {
   int y, m, d;
 };
 
-// splitmix64: cheap, so the generator does not weigh on either side.
-struct Gen {
-  uint64_t s;
-  uint64_t operator()() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
+using vek::bench::Gen;
 
 // Record i of the generated movement; the same for both engines.
 Line line(uint64_t i) {

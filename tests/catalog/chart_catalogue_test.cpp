@@ -5,8 +5,12 @@
 // and their refusals, and other workstations posting meanwhile.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "catalog/catalogues.h"
 #include "catalog/chart.h"
+#include "platform/output/output.h"
 #include "shell/period.h"
 #include "shell/sumctas.h"
 #include "tests/catalog/catalogue_fixture.h"
@@ -72,6 +76,11 @@ TEST_F(ChartCatalogue, TheBrowseShowsEveryRowWithItsBalanceAtTheEndOfThePeriod) 
       ASSERT_GE(r, 0) << c.digits << screen();
       EXPECT_EQ(mc.text_at(r, 49, 19), transform(balance_by_movement(c.prefix, m), st().DIGS)) << c.digits << screen();
     }
+    // F12 is the calculator, over the browse.
+    run_to_wait("V96CAT0", "{F12}");
+    EXPECT_GE(row_showing("cE ="), 0) << screen();
+    run_catalogue("V96CAT0", "{F12}{F10}");
+    run_to_wait("V96CAT0", "");
     // The posting row names its third party in the identification column.
     EXPECT_EQ(mc.text_at(row_of("Ter", "111005"), 69, 10), " 860000001");
     EXPECT_EQ(mc.text_at(row_of("Sbc", "111005"), 69, 10), "Terceros  ");
@@ -159,6 +168,20 @@ TEST_F(ChartCatalogue, F2OfTheMovementViewShowsTheLinesDetail) {
   EXPECT_NE(row(13).find("MONEDA NACIONAL"), std::string::npos);
   EXPECT_EQ(mc.text_at(14, 22, 10), " 860000001");
   EXPECT_EQ(mc.text_at(24, 37, 5), "Datos");
+}
+
+TEST_F(ChartCatalogue, F3OfTheMovementViewPrintsWhatIsShown) {
+  run_to_wait("V96CAT0", "{F4}111005{Enter}{Enter}S{F3}");
+  EXPECT_NE(row(9).find("Consulta Actual"), std::string::npos) << screen();
+  EXPECT_NE(row(11).find("Código 111005*"), std::string::npos);
+  EXPECT_NE(row(13).find("Desea Imprimir"), std::string::npos);
+  // "Si", the report's date, and "Cancelar" at the printer: the listing
+  // of the lines shown is in the report file.
+  run_catalogue("V96CAT0", "{F4}111005{Enter}{Enter}S{F3}S{Enter}{wait:1}C{F9}");
+  std::ifstream f(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CONS03.TXT")), std::ios::binary);
+  const std::string listing((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(listing.find("111005"), std::string::npos) << screen();
+  EXPECT_EQ(listing.find("130505"), std::string::npos);
 }
 
 // ---- F5 -----------------------------------------------------------------------------------------
