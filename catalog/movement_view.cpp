@@ -9,7 +9,7 @@
 #include "shell/datocons.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
-#include "shell/output.h"
+#include "shell/report_output.h"
 #include "shell/state.h"
 
 namespace vek {

@@ -184,6 +184,26 @@ TEST_F(ChartCatalogue, F3OfTheMovementViewPrintsWhatIsShown) {
   EXPECT_EQ(listing.find("130505"), std::string::npos);
 }
 
+// ---- F2 -----------------------------------------------------------------------------------------
+
+TEST_F(ChartCatalogue, F2CreatesThroughTheDialogAndTheBrowseShowsTheNewRow) {
+  ASSERT_EQ(field("11051001*", "HMCUENTA"), "<none>");
+  // The key bar is cleared while the dialog runs.
+  run_to_wait("V96CAT0", "{F2}");
+  EXPECT_EQ(row(24).find("F2=Crea"), std::string::npos) << screen();
+  // An auxiliary of the petty cash, third parties detailed; back on the
+  // browse, the key bar is restored and the new row is among the rows.
+  const std::string create = "{F2}E11051001{Enter}CAJA MENOR SUR{Enter}SS";
+  run_to_wait("V96CAT0", create);
+  EXPECT_NE(row(24).find("F2=Crea"), std::string::npos) << screen();
+  EXPECT_EQ(rtrim(field("11051001*", "HMCUENTA")), "CAJA MENOR SUR");
+  EXPECT_EQ(field("11051001*", "HMD"), "S");
+  run_to_wait("V96CAT0", go_to("11051001"));
+  EXPECT_EQ(mc.text_at(4, 1, 3), "Aux") << screen();
+  EXPECT_EQ(rtrim(mc.text_at(4, 5, 8)), "11051001");
+  EXPECT_EQ(mc.text_at(4, 69, 10), "Terce.Blce");
+}
+
 // ---- F5 -----------------------------------------------------------------------------------------
 
 TEST_F(ChartCatalogue, F5DeletesAWholeClassThatNeverMoved) {
