@@ -104,6 +104,54 @@ void catalogue_keys(kit::Browse& b) {
   };
 }
 
+kit::After delete_checked(table::Table& t, bool confirm, const std::function<Outcome()>& check,
+                          const std::function<Outcome()>& remove) {
+  if (t.eof()) return kit::After::Stay;
+  const uint32_t row = t.recno();
+  Outcome checked;
+  {
+    kit::Dialog box({10, 14, 13, 65});
+    con().set_colour(st().COLOD);
+    kit::say_centred(11, "Verificando si posee movimiento o saldos.......");
+    kit::say_centred(12, "VEK TORA");
+    checked = check();
+  }
+  t.go_to(row);
+  if (!checked) {
+    if (checked.status == Status::Refused && checked.message == L("La cuenta no se puede borrar, tiene movimiento."))
+      kit::tell({checked.message, "VEK TORA"});
+    else
+      told(checked);
+    return kit::After::Stay;
+  }
+  if (confirm && !deletion_confirmed()) return kit::After::Stay;
+  const uint32_t before = row_before(t);
+  con().set_colour(st().COLOR);
+  con().say(st().CURS1, 69, "  Borrar  ");
+  if (!told(remove())) return kit::After::Redraw;
+  con().tone(800, 1);
+  stand_on(t, before);
+  return kit::After::Redraw;
+}
+
+kit::After remove_idle_confirmed(table::Table& t, const std::function<Outcome()>& remove) {
+  const State& s = st();
+  {
+    kit::Dialog box({8, 14, 16, 65});
+    con().set_colour(s.COLOD);
+    kit::say_centred(8, L("Automático"));
+    con().say(10, 17, L("El Sistema Contable VEK borrará del Catálogo"));
+    con().say(11, 17, L("los terceros que no  tengan movimiento en el"));
+    con().say(12, 17, L("año gravable actual del sistema.            "));
+    if (kit::ask(14, 17, "Continuar", {{14, 28, "Si"}, {14, 31, "No"}}) != 1) return kit::After::Stay;
+    con().set_colour(s.COLOR);
+    con().say(15, 17, "Por favor espere, marcando terceros...");
+    told(remove());
+  }
+  t.go_top();
+  return kit::After::Redraw;
+}
+
 bool told(const Outcome& r) {
   if (r) return true;
   if (r.status == Status::LockRefused)

@@ -53,6 +53,18 @@ uint32_t row_before(table::Table& t);
 // Where a browse stands after a deletion: `before`, or the first row.
 void stand_on(table::Table& t, uint32_t before);
 
+// F5 of the chart and the cost centres: "Verificando si posee movimiento
+// o saldos......." while `check` looks; a refusal told (the movement's
+// with "VEK TORA"); then, when `confirm` asks it, the deletion
+// confirmation; "  Borrar  " on the row, `remove`, the tone, and the
+// browse on the row before the one deleted.
+kit::After delete_checked(table::Table& t, bool confirm, const std::function<Outcome()>& check,
+                          const std::function<Outcome()>& remove);
+// F7 of the chart and the cost centres: the warning and "Continuar"; on
+// "Si", `remove` ("Por favor espere, marcando terceros...") and the
+// browse from its first row.
+kit::After remove_idle_confirmed(table::Table& t, const std::function<Outcome()>& remove);
+
 // A service's refusal told: the lock message, or the message in a box with
 // the tone. True when it was done.
 bool told(const Outcome& r);

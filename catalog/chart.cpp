@@ -13,33 +13,7 @@ using table::Table;
 
 const char* kHasMovement = "La cuenta no se puede borrar, tiene movimiento.";
 
-// The table in its first index for the length of a call.
-class ByCode {
- public:
-  explicit ByCode(Table& t) : t_(t), order_(t.order()) {
-    if (order_ != 1) t_.set_order(1);
-  }
-  ~ByCode() {
-    if (t_.order() != order_) t_.set_order(order_);
-  }
-  ByCode(const ByCode&) = delete;
-  ByCode& operator=(const ByCode&) = delete;
-
- private:
-  Table& t_;
-  int order_;
-};
-
 bool begins_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-// Record numbers of the live rows whose key begins with `prefix`, in key order.
-std::vector<uint32_t> rows_under(Table& t, std::string_view key_field, std::string_view prefix) {
-  ByCode by_code(t);
-  std::vector<uint32_t> out;
-  if (!t.seek(prefix)) return out;
-  for (; !t.eof() && begins_with(t.c(key_field), prefix); t.skip()) out.push_back(t.recno());
-  return out;
-}
 
 // Whether a line of the year names a code under `key`: a posting row's
 // whole code, or any code beginning with a level's digits.
@@ -62,7 +36,27 @@ Outcome deletion_checks(Table& master, std::string_view key, const YearMovement&
 
 bool blank_led(std::string_view name) { return name.empty() || name[0] == ' '; }
 
-// Marks the rows deleted; the count of them.
+}  // namespace
+
+Outcome Outcome::lock_refused() { return {Status::LockRefused, st().BLOQ, 0}; }
+
+// ---- rows ------------------------------------------------------------------------------
+
+ByCode::ByCode(Table& t) : t_(t), order_(t.order()) {
+  if (order_ != 1) t_.set_order(1);
+}
+ByCode::~ByCode() {
+  if (t_.order() != order_) t_.set_order(order_);
+}
+
+std::vector<uint32_t> rows_under(Table& t, std::string_view key_field, std::string_view prefix) {
+  ByCode by_code(t);
+  std::vector<uint32_t> out;
+  if (!t.seek(prefix)) return out;
+  for (; !t.eof() && begins_with(t.c(key_field), prefix); t.skip()) out.push_back(t.recno());
+  return out;
+}
+
 Outcome mark_deleted(Table& t, const std::vector<uint32_t>& rows) {
   for (uint32_t row : rows) {
     t.go_to(row);
@@ -73,9 +67,16 @@ Outcome mark_deleted(Table& t, const std::vector<uint32_t>& rows) {
   return done;
 }
 
-}  // namespace
-
-Outcome Outcome::lock_refused() { return {Status::LockRefused, st().BLOQ, 0}; }
+Outcome recall_row(Table& t, uint32_t recno) {
+  return locked_write({&t}, [&]() -> Outcome {
+    t.go_to(recno);
+    if (t.eof()) return Outcome::refused(L("No existe"));
+    if (t.deleted()) t.recall();
+    Outcome done;
+    done.count = 1;
+    return done;
+  });
+}
 
 // ---- movement ------------------------------------------------------------------------
 

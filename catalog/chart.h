@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/outcome.h"
 #include "catalog/year_movement.h"
@@ -32,6 +33,27 @@
 #include "platform/text/text.h"
 
 namespace vek::catalog {
+
+// ---- rows of a table keyed on a code ----------------------------------------------
+// The table in its first index (the code) for the length of a scope.
+class ByCode {
+ public:
+  explicit ByCode(table::Table& t);
+  ~ByCode();
+  ByCode(const ByCode&) = delete;
+  ByCode& operator=(const ByCode&) = delete;
+
+ private:
+  table::Table& t_;
+  int order_;
+};
+// Record numbers of the live rows whose `key_field` begins with `prefix`,
+// in key order.
+std::vector<uint32_t> rows_under(table::Table& t, std::string_view key_field, std::string_view prefix);
+// Marks the rows deleted (inside the caller's write group); the count of them.
+Outcome mark_deleted(table::Table& t, const std::vector<uint32_t>& rows);
+// Under the file lock: the deletion mark of record `recno` removed.
+Outcome recall_row(table::Table& t, uint32_t recno);
 
 // ---- what a row has moved ------------------------------------------------------
 // The movement of the current row over periods 1..`last` (the columns of

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "catalog/centres.h"
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
@@ -172,15 +173,7 @@ table::Predicate lines_of_account(std::string_view code) {
 }
 
 table::Predicate lines_of_centre_row(std::string_view code) {
-  const std::string key = padr(code, kCentreCodeWidth);
-  // A one-digit centre ("0*") is that digit; any other the two characters.
-  const std::string centre = key[1] == '*' ? key.substr(0, 1) : key.substr(0, 2);
-  const std::string account = account_of(key);
-  if (key[1] == '*' || key[2] == '*') {
-    return [centre](const Table& t) { return begins_with(t.c("HOCTO"), centre); };
-  }
-  table::Predicate on_account = lines_of_account(account);
-  return [centre, on_account](const Table& t) { return begins_with(t.c("HOCTO"), centre) && on_account(t); };
+  return lines_under_centre_key(centre_deletion_key(code));
 }
 
 }  // namespace catalog

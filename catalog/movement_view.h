@@ -30,9 +30,10 @@ namespace catalog {
 
 // The lines CATCONS shows for an accounts-master code.
 table::Predicate lines_of_account(std::string_view code);
-// The lines CATCONSCTO shows for a cost-centre code: the centre (the
-// first one or two characters up to its "*") and the account part cut at
-// its level marker, whole for an 8-digit account or a posting row.
+// The lines CATCONSCTO shows for a cost-centre code: those reaching the
+// centre (a one-digit centre: every centre under that digit) and, below
+// the centre's own rows, the account part cut at its level marker (a
+// posting row: its whole code).
 table::Predicate lines_of_centre_row(std::string_view code);
 
 }  // namespace catalog

@@ -119,15 +119,6 @@ Outcome delete_third_party(Table& third, Table& master, std::string_view code, c
   });
 }
 
-Outcome recall_third_party(Table& third, uint32_t recno) {
-  return locked_write({&third}, [&]() -> Outcome {
-    third.go_to(recno);
-    if (third.eof()) return Outcome::refused(L("No existe"));
-    if (third.deleted()) third.recall();
-    Outcome done;
-    done.count = 1;
-    return done;
-  });
-}
+Outcome recall_third_party(Table& third, uint32_t recno) { return recall_row(third, recno); }
 
 }  // namespace vek::catalog

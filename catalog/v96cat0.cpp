@@ -265,60 +265,21 @@ After query() {
 
 // ---- F5 -------------------------------------------------------------------------------
 
-// "Verificando..." while the service looks at the rows and the movement.
-catalog::Outcome checking(const std::function<catalog::Outcome()>& check) {
-  kit::Dialog box({10, 14, 13, 65});
-  con().set_colour(st().COLOD);
-  kit::say_centred(11, "Verificando si posee movimiento o saldos.......");
-  kit::say_centred(12, "VEK TORA");
-  return check();
-}
-
 After remove() {
   Table& t = master();
   if (t.eof()) return After::Stay;
   const std::string key = catalog::deletion_key(t.c("HMCODIGO"));
   const catalog::YearMovement year = catalog::this_year();
-  const uint32_t row = t.recno();
-  const catalog::Outcome check = checking([&] { return catalog::check_account_deletion(t, key, year); });
-  t.go_to(row);
-  if (!check) {
-    if (check.status == catalog::Status::Refused && check.message == L("La cuenta no se puede borrar, tiene movimiento."))
-      kit::tell({check.message, "VEK TORA"});
-    else
-      catalog::told(check);
-    return After::Stay;
-  }
-  if (!catalog::deletion_confirmed()) return After::Stay;
-  // The row before the one deleted is where the browse stands after.
-  const uint32_t before = catalog::row_before(t);
-  con().set_colour(st().COLOR);
-  con().say(st().CURS1, 69, "  Borrar  ");
-  const catalog::Outcome r = catalog::delete_accounts(t, key, year);
-  if (!catalog::told(r)) return After::Redraw;
-  con().tone(800, 1);
-  catalog::stand_on(t, before);
-  return After::Redraw;
+  return catalog::delete_checked(
+      t, true, [&] { return catalog::check_account_deletion(t, key, year); },
+      [&] { return catalog::delete_accounts(t, key, year); });
 }
 
 // ---- F7 -------------------------------------------------------------------------------
 
 After remove_idle() {
-  const State& s = st();
-  {
-    kit::Dialog box({8, 14, 16, 65});
-    con().set_colour(s.COLOD);
-    kit::say_centred(8, L("Automático"));
-    con().say(10, 17, L("El Sistema Contable VEK borrará del Catálogo"));
-    con().say(11, 17, L("los terceros que no  tengan movimiento en el"));
-    con().say(12, 17, L("año gravable actual del sistema.            "));
-    if (kit::ask(14, 17, "Continuar", {{14, 28, "Si"}, {14, 31, "No"}}) != 1) return After::Stay;
-    con().set_colour(s.COLOR);
-    con().say(15, 17, "Por favor espere, marcando terceros...");
-    catalog::told(catalog::remove_idle_posting_rows(master(), catalog::this_year()));
-  }
-  master().go_top();
-  return After::Redraw;
+  return catalog::remove_idle_confirmed(
+      master(), [] { return catalog::remove_idle_posting_rows(master(), catalog::this_year()); });
 }
 
 // ---- the browse -----------------------------------------------------------------------

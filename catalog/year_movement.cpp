@@ -17,7 +17,7 @@ std::string YearMovement::period_base(int period) const {
   return folder_ + table_base("HO", company_, year_, period_text(period));
 }
 
-MovementScan YearMovement::walk(const std::function<bool(std::string_view code)>& line) const {
+MovementScan YearMovement::walk(const std::function<bool(const table::Table& line)>& line) const {
   MovementScan r;
   for (int m = 1; m <= 13 && !r.found; ++m) {
     const std::string file = period_base(m) + ".DBF";
@@ -30,7 +30,7 @@ MovementScan YearMovement::walk(const std::function<bool(std::string_view code)>
     if (!t) return {false, false, L("Movimiento ocupado por otro usuario: ") + file};
     // Record order: no index is needed to look at every line once.
     for (t->go_top(); !t->eof(); t->skip())
-      if (line(t->c("HOCODIGO"))) {
+      if (line(*t)) {
         r.found = true;
         break;
       }
@@ -39,12 +39,23 @@ MovementScan YearMovement::walk(const std::function<bool(std::string_view code)>
 }
 
 MovementScan YearMovement::any_line(const std::function<bool(std::string_view code)>& names) const {
-  return walk(names);
+  return walk([&names](const table::Table& t) { return names(t.c("HOCODIGO")); });
+}
+
+MovementScan YearMovement::any_line_where(const std::function<bool(const table::Table& line)>& picks) const {
+  return walk(picks);
 }
 
 MovementScan YearMovement::codes_used(std::set<std::string>& codes) const {
-  return walk([&codes](std::string_view code) {
-    codes.emplace(code);
+  return walk([&codes](const table::Table& t) {
+    codes.emplace(t.c("HOCODIGO"));
+    return false;
+  });
+}
+
+MovementScan YearMovement::centre_codes_used(std::set<std::string>& codes) const {
+  return walk([&codes](const table::Table& t) {
+    codes.emplace(centre_of_movement(t.c("HOCTO")) + t.c("HOCODIGO"));
     return false;
   });
 }

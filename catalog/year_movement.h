@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/table/table.h"
+
 namespace vek::catalog {
 
 struct MovementScan {
@@ -36,14 +38,19 @@ class YearMovement {
   // Whether any live line of any period has an HOCODIGO for which `names`
   // answers true; stops at the first.
   MovementScan any_line(const std::function<bool(std::string_view code)>& names) const;
+  // Whether any live line of any period is one `picks` answers true for.
+  MovementScan any_line_where(const std::function<bool(const table::Table& line)>& picks) const;
   // Every HOCODIGO some live line of the year holds, into `codes`.
   MovementScan codes_used(std::set<std::string>& codes) const;
+  // Every cost-centre row code a live line reaches as its posting row:
+  // the first two characters of HOCTO and HOCODIGO (22), into `codes`.
+  MovementScan centre_codes_used(std::set<std::string>& codes) const;
 
   // The period file's base name in backslash form ("\VEKTORA\VEK01\HO012603").
   std::string period_base(int period) const;
 
  private:
-  MovementScan walk(const std::function<bool(std::string_view code)>& line) const;
+  MovementScan walk(const std::function<bool(const table::Table& line)>& line) const;
   std::string folder_, company_, year_;
 };
 
