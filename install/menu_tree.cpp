@@ -90,7 +90,7 @@ std::vector<Window> windows() {
         act("CATALOGO DE CUENTAS", "V96CAT0", kWork, "Plan de cuentas de la empresa con sus saldos."),
         act("CATALOGO DE TERCEROS", "V96CAT1", kWork, "Terceros de la empresa: NIT, nombre, dirección."),
         act("CATALOGO DE COSTOS", "V96CAT2", kWork, "Centros de costo de la empresa."),
-        act("PLANES DE CUENTAS (PUC)", "V96CAT3", kBoss, "Plantilla del plan de cuentas oficial de la empresa."),
+        act("PLANES DE CUENTAS (PUC)", "V96CAT3", kAdmin, "Plantilla del plan de cuentas oficial de la empresa."),
         act("COMPROBANTES DE DIARIO", "V96CAT4", kWork, "Tipos de comprobante del periodo y traslados."),
         act("LISTADO PLAN DE CUENTAS", "V96REPA", kRead, "Listado del plan de cuentas por niveles."),
         act("LISTADO DE TERCEROS", "V96REPB", kRead, "Listado de terceros."),
