@@ -373,6 +373,20 @@ void Console::pause(double seconds) {
   if (seconds > 0) driver_->sleep(seconds);
 }
 
+void Console::hand_over(const std::function<void()>& fn) {
+  refresh();
+  driver_->suspend();
+  struct TakeBack {
+    Console& c;
+    ~TakeBack() {
+      c.driver_->resume();
+      c.dirty_ = true;
+      c.refresh();
+    }
+  } take_back{*this};
+  fn();
+}
+
 void Console::quit(int status) {
   refresh();
   driver_->exit_program(status);

@@ -108,6 +108,10 @@ class ConsoleDriver {
   virtual double now() = 0;
   virtual void sleep(double seconds) = 0;
   [[noreturn]] virtual void exit_program(int status) = 0;
+  // Lends the terminal to another program (its own modes back, the screen
+  // as it is) and takes it back; backends without a terminal do nothing.
+  virtual void suspend() {}
+  virtual void resume() {}
 };
 
 class Fields;
@@ -184,6 +188,11 @@ class Console {
 
   // Ends the program (the sign-in chain's stops, the end of the menu loop).
   [[noreturn]] void quit(int status = 0);
+
+  // Runs `fn` with the terminal lent to another program (one that `fn`
+  // starts and waits for), then takes it back and shows this screen again,
+  // as it was before. An exception from `fn` still takes it back.
+  void hand_over(const std::function<void()>& fn);
 
   // Field prompts (READ): edits the fields together; true when a variable
   // changed. See Fields.
@@ -440,6 +449,9 @@ class MemoryConsole : public Console {
 
   void set_today(const Date& d);
   void set_time(double seconds_since_midnight);
+  // How many times the terminal was lent (hand_over) and is lent now.
+  int hand_overs() const;
+  bool handed_over() const;
 
  private:
   class Driver;

@@ -82,6 +82,11 @@ class MemoryConsole::Driver : public ConsoleDriver {
   double now() override { return now_; }
   void sleep(double seconds) override { pass(seconds); }
   [[noreturn]] void exit_program(int status) override { throw ProgramExit(status); }
+  void suspend() override {
+    ++hand_overs_;
+    lent_ = true;
+  }
+  void resume() override { lent_ = false; }
 
   // Time passes: pauses at the head of the script run out.
   void pass(double seconds) {
@@ -106,6 +111,8 @@ class MemoryConsole::Driver : public ConsoleDriver {
   std::vector<Tone> tones_;
   double now_ = 0;
   long empty_polls_ = 0;
+  int hand_overs_ = 0;
+  bool lent_ = false;
 };
 
 MemoryConsole::MemoryConsole() : Console(std::make_unique<Driver>()) {
@@ -168,6 +175,9 @@ size_t MemoryConsole::keys_pending() const {
 
 const std::vector<MemoryConsole::Tone>& MemoryConsole::tones() const { return mem_->tones_; }
 void MemoryConsole::clear_tones() { mem_->tones_.clear(); }
+
+int MemoryConsole::hand_overs() const { return mem_->hand_overs_; }
+bool MemoryConsole::handed_over() const { return mem_->lent_; }
 
 void MemoryConsole::set_today(const Date& d) {
   double secs = mem_->now_ - std::floor(mem_->now_ / 86400) * 86400;

@@ -113,6 +113,21 @@ class TermDriver : public ConsoleDriver {
     if (seconds > 0) napms(static_cast<int>(seconds * 1000));
   }
 
+  // The terminal back in the modes it had before us while another program
+  // runs; then ours again, and the whole screen painted, since the other
+  // program drew over it.
+  void suspend() override {
+    if (ended_) return;
+    def_prog_mode();
+    endwin();
+  }
+  void resume() override {
+    if (ended_) return;
+    reset_prog_mode();
+    clearok(curscr, TRUE);
+    paint();
+  }
+
   [[noreturn]] void exit_program(int status) override {
     close();
     std::exit(status);

@@ -76,6 +76,12 @@ struct RunResult {
   bool ok() const { return started && status == 0; }
 };
 RunResult run(const std::vector<std::string>& argv);
+// Starts the program at the absolute path argv[0] (no PATH search: what runs
+// is exactly that file) with this process's standard input, output and
+// error, for a program the person works in; the caller lends it the
+// terminal (Console::hand_over). Interrupt and quit keys reach only that
+// program while this one waits. Waits.
+RunResult run_attached(const std::vector<std::string>& argv);
 
 // ---- report files -------------------------------------------------------------
 // The existing path that equals `path` when each part is compared without

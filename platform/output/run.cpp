@@ -1,5 +1,6 @@
 // Outside programs start from an argument vector, never through a shell.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,15 +13,38 @@ extern char** environ;
 
 namespace vek::output {
 
+namespace {
+
+std::vector<char*> arg_pointers(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+void wait_for(pid_t pid, const std::vector<std::string>& argv, RunResult& r) {
+  r.started = true;
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
+    if (errno != EINTR) {
+      r.error = std::string("waitpid: ") + std::strerror(errno);
+      return;
+    }
+  }
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
+  // glibc's posix_spawn reports a program it could not run as exit 127.
+  if (r.status == 127) r.error = argv[0] + ": cannot be run";
+}
+
+}  // namespace
+
 RunResult run(const std::vector<std::string>& argv) {
   RunResult r;
   if (argv.empty() || argv[0].empty()) {
     r.error = "no program";
     return r;
   }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = arg_pointers(argv);
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -34,17 +58,41 @@ RunResult run(const std::vector<std::string>& argv) {
     r.error = argv[0] + ": " + std::strerror(err);
     return r;
   }
-  r.started = true;
-  int ws = 0;
-  while (waitpid(pid, &ws, 0) < 0) {
-    if (errno != EINTR) {
-      r.error = std::string("waitpid: ") + std::strerror(errno);
-      return r;
-    }
+  wait_for(pid, argv, r);
+  return r;
+}
+
+RunResult run_attached(const std::vector<std::string>& argv) {
+  RunResult r;
+  if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
+    r.error = "not an absolute program path";
+    return r;
   }
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1;
-  // glibc's posix_spawnp reports a program it could not run as exit 127.
-  if (r.status == 127) r.error = argv[0] + ": cannot be run";
+  std::vector<char*> args = arg_pointers(argv);
+  // As system() does: while the other program has the terminal, its
+  // interrupt and quit keys are its own, not a reason for us to end.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  int err = posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (err != 0)
+    r.error = argv[0] + ": " + std::strerror(err);
+  else
+    wait_for(pid, argv, r);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
   return r;
 }
 

@@ -152,3 +152,29 @@ TEST_F(Screen, ShowsControlBytesAsThePcScreenDid) {
 
 }  // namespace
 }  // namespace vek
+
+namespace vek {
+namespace {
+
+// The terminal lent to another program comes back with our screen as it
+// was, even when the lending step fails.
+TEST(HandOver, LendsTheTerminalAndTakesItBack) {
+  MemoryConsole mc;
+  ConScope scope(mc);
+  mc.say(3, 5, "antes");
+  bool ran = false;
+  mc.hand_over([&] {
+    ran = true;
+    EXPECT_TRUE(mc.handed_over());
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(mc.handed_over());
+  EXPECT_EQ(mc.hand_overs(), 1);
+  EXPECT_THROW(mc.hand_over([] { throw std::runtime_error("no program"); }), std::runtime_error);
+  EXPECT_FALSE(mc.handed_over());
+  EXPECT_EQ(mc.hand_overs(), 2);
+  EXPECT_EQ(rtrim(mc.row_text(3)), "     antes");
+}
+
+}  // namespace
+}  // namespace vek

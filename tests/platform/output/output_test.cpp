@@ -118,6 +118,32 @@ TEST(Run, AProgramThatIsNotThereDoesNotStart) {
   EXPECT_TRUE(run({"true"}).ok());  // found on PATH
 }
 
+// A program the person works in: it gets our standard streams (the
+// terminal), only an absolute path runs, and our interrupt key is its own
+// while it runs.
+TEST(Run, AnAttachedProgramSharesOurStreamsAndOnlyByAbsolutePath) {
+  TempDir d;
+  std::string script = d.file("vekbakup",
+                              "#!/bin/sh\n"
+                              "out=$(readlink /proc/$$/fd/1)\n"
+                              "printf '%s\\n' \"$out\" > \"$(dirname \"$0\")/stdout\"\n"
+                              "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                              "kill -INT $PPID\n"
+                              "exit 7\n");
+  ::chmod(script.c_str(), 0755);
+  RunResult r = run_attached({script, "-RP", "01", "26"});
+  EXPECT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.status, 7);  // and we are still here after its interrupt
+  EXPECT_EQ(d.read("args"), "-RP|01|26|");
+  char ours[256] = {};
+  ASSERT_GT(::readlink("/proc/self/fd/1", ours, sizeof ours - 1), 0);
+  EXPECT_EQ(d.read("stdout"), std::string(ours) + "\n");
+
+  EXPECT_FALSE(run_attached({"sh", "-c", "true"}).started);  // no PATH search
+  EXPECT_FALSE(run_attached({}).started);
+  EXPECT_FALSE(run_attached({d.path + "/none"}).ok());
+}
+
 TEST(Files, FoundWithoutRegardToCase) {
   TempDir d;
   d.file("VEKTORA/VekTxt/cons03.txt", "x");
