@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "backup/file_list.h"
+#include "backup/restore.h"
 #include "catalog/fileset.h"
 #include "platform/output/output.h"
 #include "shell/paths.h"
@@ -30,6 +31,10 @@ CopyOutcome write_backup(const catalog::YearSet& set, const std::string& path, c
     auto hold = catalog::YearHold::take(set, catalog::HoldKind::Snapshot, &out.busy);
     if (!hold) {
       out.status = CopyStatus::LockRefused;
+      return out;
+    }
+    if (restore_pending(set)) {
+      out.message = "a restore of this year was left unfinished; it must be settled first";
       return out;
     }
     std::vector<Member> members = present_files(set);
