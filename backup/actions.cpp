@@ -7,6 +7,7 @@
 #include "backup/file_list.h"
 #include "backup/restore.h"
 #include "backup/screens_internal.h"
+#include "backup/vekbakup.h"
 #include "platform/console/console.h"
 #include "platform/text/text.h"
 #include "shell/helpers.h"
@@ -91,7 +92,7 @@ void UNZIPDATOS() {
   SILOHAGO(path);
 }
 
-bool SILOHAGO(const std::string& archive) {
+int SILOHAGO(const std::string& archive) {
   RestoreOutcome out;
   {
     Meter meter("RECUPERANDO INFORMACION ...");
@@ -108,31 +109,31 @@ bool SILOHAGO(const std::string& archive) {
                "Archivos Recuperados de: " + archive_name(publica().CODEMP, publica().ANO),
                "Cantidad de Archivos Recuperados: " + std::to_string(out.files), "",
                L("Lo que había quedó en ") + safety});
-      return true;
+      return kExitRestored;
     case RestoreStatus::Refused:
       message({L("La restauración no se puede realizar"), "",
                out.verdict == ArchiveVerdict::Unreadable || out.verdict == ArchiveVerdict::Empty
                    ? std::string("Archivo de respaldo corrupto!")
                    : L("El archivo no es una copia de esta empresa y año"),
                shown(out.message)});
-      return false;
+      return kExitUnchanged;
     case RestoreStatus::LockRefused:
       lock_message(out.busy);
-      return false;
+      return kExitUnchanged;
     case RestoreStatus::Unchanged:
       message({L("La restauración no se puede realizar"), "", shown(out.message), "",
                "Los datos quedaron como estaban."});
-      return false;
+      return kExitUnchanged;
     case RestoreStatus::PutBack:
       message({L("La restauración no se puede realizar"), "", shown(out.message), "",
                "Los datos se devolvieron desde " + safety + "."});
-      return false;
+      return kExitUnchanged;
     case RestoreStatus::Broken:
     default:
       message({L("La restauración no se puede realizar"), "", shown(out.message), "",
                "Los datos no se pudieron devolver desde " + safety + ".",
                "Vuelva a abrir VEKBAKUP con esta empresa y año."});
-      return false;
+      return kExitBroken;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "backup/file_list.h"
 #include "backup/restore.h"
 #include "backup/screens_internal.h"
+#include "backup/vekbakup.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "platform/text/text.h"
@@ -87,7 +88,7 @@ bool USUACLA() {
   if (ok) return true;
   if (++wrong_keys >= kWrongKeys) {
     message({"Clave errada", "", "Demasiados intentos: el programa termina"});
-    c.quit(1);
+    c.quit(kExitNotStarted);
   }
   message({"Clave errada"});
   return false;

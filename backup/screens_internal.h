@@ -48,7 +48,9 @@ bool PERIODO();      // the year choice; false: back to the company list
 bool NOPASA();       // "Aceptar" with no year: the message; always false
 void ZIPDATOS();     // backup
 void UNZIPDATOS();   // restore, asking for the archive and a confirmation
-bool SILOHAGO(const std::string& archive);  // the restore itself; true when done
+// The restore itself, with its meter and its closing message; the exit
+// status of vekbakup.h that says how it went.
+int SILOHAGO(const std::string& archive);
 void title_bar();    // row 0: the product, the company and the year
 void about_box();
 void help();         // F1

@@ -219,7 +219,7 @@ int VEKBAKUP(const Start& start) {
   if (start.mode == Start::Mode::Alone) {
     if (!USUA()) return 0;
   } else {
-    if (!company_by_code(start.company)) return 1;
+    if (!company_by_code(start.company)) return kExitNotStarted;
     p.ANO = start.year;
     p.year = four_digit_year(start.year);
     VERIFICA();
@@ -227,14 +227,14 @@ int VEKBAKUP(const Start& start) {
     for (int y : p.years) listed = listed || y == p.year;
     if (!listed) {
       if (!p.years.empty()) message({"No existe informacion de esta EMPRESA", L("para el año ") + std::to_string(p.year)});
-      return 1;
+      return kExitNotStarted;
     }
-    if (!start.from_vektora && !USUACLA()) return 1;
-    if (!settle_unfinished()) return 1;
+    if (!start.from_vektora && !USUACLA()) return kExitNotStarted;
+    if (!settle_unfinished()) return kExitNotStarted;
   }
   title_bar();
   background();
-  if (start.mode == Start::Mode::Restore) return SILOHAGO(start.archive) ? 0 : 2;
+  if (start.mode == Start::Mode::Restore) return SILOHAGO(start.archive);
   PANTALLA();
   return 0;
 }

@@ -20,7 +20,9 @@
 //
 // Exit status: 0 when the person left normally (-DO: the archive was
 // restored), 1 when the program could not start, 2 when a -DO restore was
-// refused or failed (the message told why).
+// refused or failed with the books as they were (the message told why), 3
+// when it failed and the books could not be put back (the next start with
+// this company and year puts them back).
 #pragma once
 #include <string>
 #include <vector>
@@ -41,5 +43,7 @@ bool parse_arguments(const std::vector<std::string>& args, Start& start, std::st
 
 // The program, on the current console: returns the exit status.
 int VEKBAKUP(const Start& start);
+
+inline constexpr int kExitRestored = 0, kExitNotStarted = 1, kExitUnchanged = 2, kExitBroken = 3;
 
 }  // namespace vek::backup

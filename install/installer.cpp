@@ -150,12 +150,29 @@ void remove_demo_year(const std::string& year) {
     fs::remove(output::find_nocase(resolve(f)), ec);
 }
 
+// The demo's drives for the backup screens: folders beside the data tree
+// stand for the USB sticks people map there (see the README).
+void demo_drives() {
+  std::string path = resolve("\\VEKTORA\\SYS\\UNIDADES.TXT");
+  const std::string root = fs::absolute(data_root()).lexically_normal().string();
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << "# Unidades de las copias de seguridad: LETRA = carpeta (A a la J).\n";
+  for (const char* d : {"A", "B"}) {
+    std::string folder = root + "/UNIDAD_" + d;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    f << d << " = " << folder << "\n";
+  }
+  if (!f) throw InstallError("cannot write " + path);
+}
+
 void demo_company(const Settings& s) {
   std::string year = strzero(s.today.year() % 100, 2);
   if (s.force) remove_demo_year(year);
   catalog::create_year_files(kDemoCompany, year, catalog::company_folder(kDemoCompany));
   demo_chart(year);
   demo_printers();
+  demo_drives();
   if (s.demo_books) demo_books(s);
 }
 

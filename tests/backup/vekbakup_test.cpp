@@ -17,6 +17,7 @@
 #include "shell/paths.h"
 #include "tests/backup/zip_maker.h"
 #include "tests/support/fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 namespace {
@@ -35,17 +36,12 @@ class Vekbakup : public vek::testing::DataTreeTest {
     zip = tree.root() + "/H01ANO26.ZIP";
   }
   // Runs the program with `keys`; true when it ended by itself (its status
-  // in `status`), false when it stopped waiting for a key the script does
-  // not have (the screen shows where).
+  // in `status`).
   bool run(const std::string& keys, const Start& start = {}, int* status = nullptr) {
-    mc.keys(keys);
-    try {
+    return vek::testing::run_keys(mc, keys, [&] {
       int s = backup::VEKBAKUP(start);
       if (status) *status = s;
-      return true;
-    } catch (const KeyScriptEnded&) {
-      return false;
-    }
+    });
   }
   bool shows(const std::string& text) const { return mc.dump().find(text) != std::string::npos; }
   std::string row(int r) const { return rtrim(mc.row_text(r)); }
