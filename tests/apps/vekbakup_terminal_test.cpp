@@ -1,0 +1,123 @@
+// The real programs in tmux panes of 80x25 on a laid-out data tree:
+// vekbakup on its own (company, key, year, a backup), and the whole chain
+// from VEKTORA's menu: the backup screen lends the terminal to vekbakup,
+// which asks no key (VEKTORA started it), then copies its archive to drive A.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "backup/archive.h"
+#include "tests/support/fixture.h"
+#include "tests/support/tmux.h"
+
+namespace vek {
+namespace {
+
+namespace fs = std::filesystem;
+
+Date today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return Date::ymd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    tree_ = std::make_unique<testing::DataTree>(today());
+    drive_ = tree_->root() + "/UNIDAD_A";
+    fs::create_directories(drive_);
+    std::ofstream(tree_->path("\\VEKTORA\\SYS\\UNIDADES.TXT"), std::ios::trunc) << "A = " << drive_ << "\n";
+  }
+  std::string env() const {
+    return "VEKTORA_RAIZ=" + tree_->root() + " VEKTORA_TRABAJO=" + tree_->root() + "/trabajo ";
+  }
+  std::string archive() const { return "H01ANO" + tree_->year() + ".ZIP"; }
+  std::string wait_for(const std::string& text) { return pane_.wait_for(text, 200); }
+
+  std::unique_ptr<testing::DataTree> tree_;
+  std::string drive_;
+  testing::TmuxPane pane_;
+};
+
+TEST_F(Programs, VekbakupAloneAsksTheKeyAndBacksUpTheYear) {
+  // Started in the tree's root, where it proposes the archive.
+  ASSERT_TRUE(pane_.start("vekbakup", 80, 25,
+                          "sh -c \"cd " + tree_->root() + " && exec env " + env() + VEK_VEKBAKUP + "\""));
+  wait_for("SELECCIONAR EMPRESA");
+  pane_.keys("Enter");
+  wait_for("Clave de la empresa");
+  pane_.type(testing::DataTree::kCompanyKey);
+  wait_for("SELECCIONE EL");
+  pane_.keys("Enter");
+  std::string s = wait_for("Hacer copias de respaldo");
+  EXPECT_NE(s.find("DISTRIBUIDORA LOS ANDES S.A.S.- año: 20" + tree_->year()), std::string::npos) << s;
+  EXPECT_EQ(s.find(testing::DataTree::kCompanyKey), std::string::npos) << s;
+  pane_.keys("Enter");  // Copias: the archive proposed in the current folder
+  s = wait_for("Seleccione un lugar para grabar el Backup");
+  EXPECT_NE(s.find(tree_->root() + "/" + archive()), std::string::npos) << s;
+  pane_.keys("Enter");
+  s = wait_for("Copia realizada con EXITO");
+  EXPECT_NE(s.find("Total archivos 97"), std::string::npos) << s;
+  EXPECT_EQ(backup::ArchiveReader(tree_->root() + "/" + archive()).entries().size(), 97u);
+  pane_.keys("Enter");
+  wait_for("Hacer copias de respaldo");
+  pane_.keys("Right Right Enter");  // Salir
+  wait_for("Desea Salir");
+  pane_.keys("Enter");
+  pane_.wait_for_exit();
+  EXPECT_EQ(pane_.command(), "sleep") << pane_.screen();
+}
+
+TEST_F(Programs, VektorasBackupScreenHandsOverAndCopiesToTheDrive) {
+  ASSERT_TRUE(pane_.start("vekchain", 80, 25, env() + VEK_VEKTORA));
+  wait_for("CLAVE  USUARIO");
+  pane_.type(testing::DataTree::kAdminPassword);
+  pane_.keys("Enter");
+  wait_for("CLAVE  EMPRESA");
+  pane_.type(testing::DataTree::kCompanyKey);
+  wait_for("C=Dic.Cierre");
+  pane_.keys("M");
+  wait_for("año");
+  pane_.type(tree_->year());
+  pane_.keys("Enter");
+  wait_for("MENU PRINCIPAL");
+  pane_.keys("Down Down Down Down Down Down Down Enter");  // CIERRE Y MANTENIMIENTO
+  wait_for("COPIAS DE SEGURIDAD");
+  pane_.keys("Up Up Enter");  // COPIAS DE SEGURIDAD
+  wait_for("Continuar");
+  pane_.keys("S");
+  wait_for("Cancelar");
+  pane_.keys("Enter");  // Aceptar: vekbakup takes the terminal, no key asked
+  std::string s = wait_for("Hacer copias de respaldo");
+  EXPECT_EQ(s.find("Clave de la empresa"), std::string::npos) << s;
+  pane_.keys("Enter");  // Copias, proposed in the hand-over folder
+  s = wait_for("Seleccione un lugar para grabar el Backup");
+  EXPECT_NE(s.find("HCOPIA/" + archive()), std::string::npos) << s;
+  pane_.keys("Enter");
+  wait_for("Copia realizada con EXITO");
+  pane_.keys("Enter");
+  wait_for("Hacer copias de respaldo");
+  pane_.keys("Right Right Enter");
+  wait_for("Desea Salir");
+  pane_.keys("Enter");  // back in VEKTORA's screen
+  wait_for("Unidad donde va a realizar la COPIA");
+  pane_.keys("A");
+  wait_for("Realizar copia");
+  pane_.keys("S");
+  wait_for("El archivo fue copiado con exito");
+  wait_for("Pulse Enter");  // after the hand-over archive is deleted
+  EXPECT_EQ(backup::ArchiveReader(drive_ + "/" + archive()).entries().size(), 97u);
+  EXPECT_FALSE(fs::exists(tree_->path("\\VEKTORA\\HCOPIA\\") + "/" + archive()));
+  pane_.keys("Enter");
+  wait_for("MENU PRINCIPAL");
+}
+
+}  // namespace
+}  // namespace vek
