@@ -104,15 +104,15 @@ void sync_files(const std::vector<std::string>& paths) {
 bool file_crc(const std::string& path, uint32_t& crc, uint64_t& size) {
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) return false;
-  std::vector<char> buf(kChunk);
+  std::unique_ptr<char[]> buf(new char[kChunk]);
   crc = 0;
   size = 0;
   for (;;) {
-    ssize_t r = ::read(f.fd, buf.data(), buf.size());
+    ssize_t r = ::read(f.fd, buf.get(), kChunk);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return false;
     if (r == 0) return true;
-    crc = crc_update(crc, buf.data(), static_cast<size_t>(r));
+    crc = crc_update(crc, buf.get(), static_cast<size_t>(r));
     size += static_cast<uint64_t>(r);
   }
 }
@@ -233,17 +233,18 @@ void ArchiveReader::extract(size_t i, const std::string& dest, const Progress& p
     }
   } cleanup{dest, keep};
 
-  std::vector<char> buf(kChunk);
+  if (!buffer_) buffer_.reset(new char[kChunk]);
+  char* buf = buffer_.get();
   uint64_t total = 0;
   uint32_t crc = 0;
   for (;;) {
-    zip_int64_t r = zip_fread(zf, buf.data(), buf.size());
+    zip_int64_t r = zip_fread(zf, buf, kChunk);
     if (r < 0) throw ArchiveError("damaged " + what + ": " + zip_error_strerror(zip_file_get_error(zf)));
     if (r == 0) break;
     total += static_cast<uint64_t>(r);
     if (total > e.size) throw ArchiveError("damaged " + what + ": longer than it says");
-    crc = crc_update(crc, buf.data(), static_cast<size_t>(r));
-    if (!write_all(out.fd, buf.data(), static_cast<size_t>(r))) throw ArchiveError(sys_error("cannot write", dest));
+    crc = crc_update(crc, buf, static_cast<size_t>(r));
+    if (!write_all(out.fd, buf, static_cast<size_t>(r))) throw ArchiveError(sys_error("cannot write", dest));
     if (progress && e.size > 0 && !progress(static_cast<double>(total) / static_cast<double>(e.size)))
       throw ArchiveError("cancelled");
   }

@@ -74,6 +74,7 @@ class ArchiveReader {
   std::unique_ptr<Zip> zip_;
   std::string path_;
   std::vector<Entry> entries_;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // CRC-32 of a whole file (the ZIP checksum), and its size; false when it

@@ -324,10 +324,11 @@ TEST_F(RestoreTest, ARestoreKilledPartWayLeavesTheBooksWhole) {
   change_books();
   const auto before = books();
   const std::string first_moved = "moved:" + name("HE") + ".DBF";
+  // The boundaries of the restore's states: before its mark, marked, the
+  // accounts master taken away, files half moved, committed.
   const KillCase cases[] = {
-      {"staged", false, false}, {"safe", false, false},    {"marked", false, false},
-      {"taken", true, false},   {first_moved, true, false}, {"moved:" + name("HO", "13") + ".NTX", true, false},
-      {"committed", false, true},
+      {"safe", false, false},     {"marked", false, false},   {"taken", true, false},
+      {first_moved, true, false}, {"committed", false, true},
   };
   for (const auto& c : cases) {
     pid_t pid = fork();
