@@ -8,7 +8,10 @@
 //
 // Writing is all or nothing: the archive appears under its name only when
 // it is complete and on disk; a failure or a cancel leaves the old file (or
-// none) in place. Reading trusts nothing of the archive: every entry's size
+// none) in place. The members are deflated in parallel (one worker a
+// processor, up to eight, each file whole by one worker) and written in
+// their order; the progress callback is only ever called on the caller's
+// thread. Reading trusts nothing of the archive: every entry's size
 // and CRC-32 are checked as it is extracted, a stored size is never taken
 // as a promise (an entry that inflates past it is refused), and nothing of
 // an entry's name is ever used as a path: the caller picks the target.
@@ -20,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vek::backup {
@@ -68,13 +72,17 @@ class ArchiveReader {
   // declared size, or their CRC-32 is not the declared one; `dest` is
   // removed then. `progress` gets the fraction of this entry done.
   void extract(size_t i, const std::string& dest, const Progress& progress = {});
+  // The same for several entries ({entry, dest}), unpacked in parallel (one
+  // worker a processor, up to eight); `progress` gets the fraction of all
+  // their bytes. On the first failure the rest stop and ArchiveError tells
+  // it; files already written stay (the caller's staging folder).
+  void extract_all(const std::vector<std::pair<size_t, std::string>>& jobs, const Progress& progress = {});
 
  private:
   struct Zip;
   std::unique_ptr<Zip> zip_;
   std::string path_;
   std::vector<Entry> entries_;
-  std::unique_ptr<char[]> buffer_;
 };
 
 // CRC-32 of a whole file (the ZIP checksum), and its size; false when it

@@ -213,17 +213,17 @@ void move_in(const Places& p, const YearSet& set, const std::string& staging, co
 std::string stage(const Places& p, const YearSet& set, ArchiveReader& reader, const std::vector<std::string>& names,
                   const std::function<void(uint64_t)>& advanced) {
   std::string staging = make_staging(p, set);
+  std::vector<std::pair<size_t, std::string>> jobs;
   std::vector<std::string> written;
-  uint64_t before = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    uint64_t size = reader.entries()[i].size;
-    reader.extract(i, staging + "/" + names[i], [&](double f) {
-      advanced(before + static_cast<uint64_t>(f * static_cast<double>(size)));
-      return true;
-    });
-    written.push_back(staging + "/" + names[i]);
-    before += size;
+    jobs.push_back({i, staging + "/" + names[i]});
+    written.push_back(jobs.back().second);
   }
+  const double total = static_cast<double>(reader.total_size());
+  reader.extract_all(jobs, [&](double f) {
+    advanced(static_cast<uint64_t>(f * total));
+    return true;
+  });
   sync_files(written);
   sync_folder(staging);
   return staging;

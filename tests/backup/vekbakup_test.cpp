@@ -144,6 +144,8 @@ TEST_F(Vekbakup, TheMenuChangesTheYearAndShowsTheAboutBox) {
   EXPECT_EQ(row(0), " VEKTORA -Copias EMPRESA->DISTRIBUIDORA LOS ANDES S.A.S.- año: 2023") << mc.dump();
   EXPECT_FALSE(run(std::string(kSignIn) + "{Left}{Left}{Enter}"));
   EXPECT_TRUE(shows("Copias de Seguridad")) << mc.dump();
+  EXPECT_FALSE(run(std::string(kSignIn) + "{F1}"));
+  EXPECT_TRUE(shows("VEKBAKUP - COPIAS DE SEGURIDAD DE VEKTORA")) << mc.dump();
   // "Salida" in the menu asks before leaving.
   int status = -1;
   EXPECT_TRUE(run(menu + "{Up}{Enter}{Enter}", {}, &status)) << mc.dump();
