@@ -78,12 +78,13 @@ bool USUACLA() {
   Console& c = con();
   const State& s = st();
   const Publica& p = publica();
-  ScreenArea under = dialog_box(10, 20, 14, 59);
+  kit::Dialog box({10, 20, 14, 59});
+  c.set_colour(s.COLOD);
   c.say(11, 22, "Empresa " + p.CODEMP + " " + padr(p.NOMEMP, 25));
   c.say(12, 22, "Clave de la empresa:");
   TypedKey typed = read_typed_key(12, 44);
   bool ok = secret::verify_company_key(p.key_hash, typed.text());
-  c.restore(under);
+  box.close();
   c.set_colour(s.CASEO);
   if (ok) return true;
   if (++wrong_keys >= kWrongKeys) {
@@ -110,19 +111,21 @@ bool PERIODO() {
   Console& c = con();
   const State& s = st();
   Publica& p = publica();
-  ScreenArea under = dialog_box(8, 26, 20, 54);
+  kit::Dialog box({8, 26, 20, 54});
+  c.set_colour(s.COLOD);
   c.say(8, 31, " Cambio de Periodo ");
   c.say(9, 32, L("SELECCIONE EL AÑO"));
   c.say(19, 28, p.VACEP + "=Enter  " + rtrim(p.VSALI) + "=Esc");
-  std::vector<std::string> rows;
+  std::vector<ListRows::Row> rows;
   int start = 0;
   const int current = p.year ? p.year : c.today().year();
   for (size_t i = 0; i < p.years.size(); ++i) {
-    rows.push_back("  " + std::to_string(p.years[i]));
+    rows.push_back({{"ANO", std::to_string(p.years[i])}});
     if (p.years[i] <= current) start = static_cast<int>(i);
   }
-  int k = pick(rows, 11, 34, 7, 12, start, p.CGETS);
-  c.restore(under);
+  ListRows list(std::move(rows));
+  int k = pick(list, {11, 36, 17, 45}, -1, {{37, "", kit::text("ANO")}}, start, p.CGETS);
+  box.close();
   c.set_colour(s.CASEO);
   if (k < 0) return false;
   if (p.years.empty()) return NOPASA();
@@ -144,19 +147,21 @@ bool USUA() {
   Publica& p = publica();
   std::vector<CompanyRow> companies;
   if (!read_companies(companies)) return false;
-  std::vector<std::string> rows;
-  for (const CompanyRow& r : companies) rows.push_back(padr(r.code, 8) + padr(r.name, 40));
+  std::vector<ListRows::Row> rows;
+  for (const CompanyRow& r : companies) rows.push_back({{"CODIGO", r.code}, {"NOMBRE", r.name}});
+  ListRows list(std::move(rows));
   int start = 0;
   for (;;) {
-    ScreenArea under = dialog_box(3, 14, 22, 65);
+    kit::Dialog box({3, 14, 22, 65});
+    c.set_colour(s.COLOD);
     c.say(3, 29, " COPIAS DE SEGURIDAD ");
     c.say(5, 33, "V E K T O R A");
     c.frame(7, 15, 20, 64);
     c.say(7, 17, " SELECCIONAR EMPRESA ");
-    c.say(8, 17, L("Código  Nombre"));
     c.say(21, 17, p.VACEP + "=Enter   " + rtrim(p.VSALI) + "=Esc");
-    int k = pick(rows, 9, 17, 11, 46, start, p.CLR_1);
-    c.restore(under);
+    int k = pick(list, {9, 17, 19, 62}, 8, {{17, L("Código"), kit::text("CODIGO")}, {25, "Nombre", kit::text("NOMBRE", 37)}},
+                 start, p.CLR_1);
+    box.close();
     c.set_colour(s.CASEO);
     if (k < 0) {
       if (ask_yes_no({L("Seleccione una Opción"), "", L("¿Desea Salir?")}, true)) return false;

@@ -1,6 +1,5 @@
-// The dialogs of VEKBAKUP's screens: lists, the path prompt, message
-// boxes, the yes/no box and the progress meter.
-#include <algorithm>
+// The dialogs of VEKBAKUP's screens, on the screen kit: the lists, the path
+// prompt, message boxes, the yes/no box and the progress meter.
 #include <cmath>
 #include <memory>
 
@@ -10,49 +9,43 @@
 #include "shell/state.h"
 
 namespace vek::backup {
-ScreenArea dialog_box(int top, int left, int bottom, int right) {
-  Console& c = con();
-  ScreenArea under = c.save(top, left, bottom, right);
-  c.set_colour(st().COLOD);
-  c.clear(top, left, bottom, right);
-  c.frame(top, left, bottom, right, Frame::Double);
-  return under;
+
+void ListRows::skip(long n) {
+  bof_ = false;
+  if (n < 0 && static_cast<size_t>(-n) > pos_) {
+    pos_ = 0;
+    bof_ = true;
+    return;
+  }
+  pos_ = std::min(rows_.size(), static_cast<size_t>(static_cast<long>(pos_) + n));
 }
 
-int pick(const std::vector<std::string>& rows, int top, int left, int height, int width, int start,
+std::string ListRows::c(std::string_view field) const {
+  if (eof()) return {};
+  auto it = rows_[pos_].find(field);
+  return it == rows_[pos_].end() ? std::string() : it->second;
+}
+
+int pick(ListRows& rows, const kit::Rect& page, int caption_row, std::vector<kit::Column> columns, int start,
          std::string_view colours) {
-  Console& c = con();
-  const std::string old = c.set_colour(colours);
-  const Attr normal = c.standard_attr(), bar = c.enhanced_attr();
-  const int n = static_cast<int>(rows.size());
-  int cur = std::clamp(start, 0, std::max(0, n - 1)), first = 0;
-  c.set_cursor(false);
-  for (;;) {
-    if (cur < first) first = cur;
-    if (cur >= first + height) first = cur - height + 1;
-    for (int r = 0; r < height; ++r) {
-      int i = first + r;
-      std::string text = i < n ? padr(rows[i], static_cast<size_t>(width)) : std::string(width, ' ');
-      c.put(top + r, left, text, i == cur && n > 0 ? bar : normal);
-    }
-    int k = c.wait_key_hot();
-    if (k == key::Esc) {
-      cur = -1;
-      break;
-    }
-    if (k == key::Enter) break;
-    if (k == key::Up) cur = std::max(0, cur - 1);
-    if (k == key::Down) cur = std::min(n - 1, cur + 1);
-    if (k == key::PgUp) cur = std::max(0, cur - height);
-    if (k == key::PgDn) cur = std::min(n - 1, cur + height);
-    if (k == key::Home) cur = 0;
-    if (k == key::End) cur = n - 1;
-    if (n == 0) cur = 0;
-  }
-  if (n == 0 && cur > 0) cur = 0;
-  c.set_cursor(true);
-  c.set_colour(old);
-  return cur;
+  rows.go_to(static_cast<uint32_t>(start + 1));
+  if (rows.eof()) rows.go_top();
+  bool taken = false;
+  kit::Browse b(rows, page);
+  b.paging = kit::Paging::Lookup;
+  b.step = page.bottom - page.top + 1;
+  b.caption_row = caption_row;
+  b.columns = std::move(columns);
+  b.row_colour = std::string(colours);
+  b.markers.right = {page.left - 1};
+  b.keys[key::Enter] = [&] {
+    taken = true;
+    return kit::After::Leave;
+  };
+  b.keys[key::Esc] = [] { return kit::After::Leave; };
+  b.run();
+  if (!taken) return -1;
+  return rows.eof() ? 0 : static_cast<int>(rows.position());
 }
 
 std::string shown_path(const std::string& path) { return from_utf8(path); }
@@ -61,7 +54,8 @@ std::string typed_path(const std::string& cp850) { return to_utf8(trim(cp850)); 
 std::string ask_path(std::string_view title, const std::string& proposed) {
   Console& c = con();
   const State& s = st();
-  ScreenArea under = dialog_box(9, 4, 14, 75);
+  kit::Dialog box({9, 4, 14, 75});
+  c.set_colour(s.COLOD);
   c.say(10, 6, title);
   c.say(13, 6, "Enter=Aceptar  Esc=Cancelar  Ctrl+Y=Borrar");
   // One line of the text editor: it scrolls a long path and ends on Esc;
@@ -74,7 +68,7 @@ std::string ask_path(std::string_view title, const std::string& proposed) {
   int k = line.edit(c, [](Editor&, Editor::Event e, int key) {
     return e == Editor::Event::Key && key == key::Enter ? Editor::Action::Exit : Editor::Action::Default;
   });
-  c.restore(under);
+  box.close();
   c.set_colour(s.CASEO);
   return k == key::Enter ? typed_path(line.line_at(0)) : std::string();
 }
@@ -91,11 +85,12 @@ bool ask_yes_no(const std::vector<std::string>& lines, bool yes_first) {
 }
 
 struct Meter::Under {
-  ScreenArea area;
+  kit::Dialog box{{9, 10, 14, 69}};
 };
 
-Meter::Meter(std::string_view title) : under_(new Under{dialog_box(9, 10, 14, 69)}) {
+Meter::Meter(std::string_view title) : under_(new Under) {
   Console& c = con();
+  c.set_colour(st().COLOD);
   c.say(10, 12, title);
   c.set_cursor(false);
   show(0);
@@ -103,10 +98,9 @@ Meter::Meter(std::string_view title) : under_(new Under{dialog_box(9, 10, 14, 69
 
 Meter::~Meter() {
   Console& c = con();
-  c.restore(under_->area);
+  delete under_;
   c.set_cursor(true);
   c.set_colour(st().CASEO);
-  delete under_;
 }
 
 void Meter::show(double fraction) {

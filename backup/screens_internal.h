@@ -2,12 +2,15 @@
 // (TPUBLICA) and the routines and dialogs of the program. Not for use
 // outside backup/.
 #pragma once
+#include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/year_hold.h"
 #include "platform/console/console.h"
+#include "shell/kit.h"
 
 namespace vek::backup {
 
@@ -59,12 +62,42 @@ void help();         // F1
 bool settle_unfinished();
 
 // ---- dialogs --------------------------------------------------------------------
-// A double-framed box in COLOD over the rectangle; returns what it covered.
-ScreenArea dialog_box(int top, int left, int bottom, int right);
-// A list in a box: `rows` (CP850) shown `height` at a time at (top, left),
-// `width` wide; Up, Down, PgUp, PgDn, Home and End move; the answer is the
-// index taken with Enter, or -1 on Esc.
-int pick(const std::vector<std::string>& rows, int top, int left, int height, int width, int start,
+// Rows read into memory before anyone types (the company and year lists),
+// for the screen kit's browse: each row its fields by name.
+class ListRows : public kit::RowSource {
+ public:
+  using Row = std::map<std::string, std::string, std::less<>>;
+  explicit ListRows(std::vector<Row> rows) : rows_(std::move(rows)) {}
+  size_t position() const { return pos_; }  // rows().size() at the end
+
+  void go_top() override { at(0); }
+  void go_bottom() override { at(rows_.empty() ? 0 : rows_.size() - 1); }
+  void skip(long n) override;
+  void go_to(uint32_t recno) override { at(recno == 0 ? rows_.size() : recno - 1); }
+  bool bof() const override { return bof_; }
+  bool eof() const override { return pos_ >= rows_.size(); }
+  uint32_t recno() const override { return static_cast<uint32_t>(pos_ + 1); }
+  uint32_t reccount() const override { return static_cast<uint32_t>(rows_.size()); }
+  bool deleted() const override { return false; }
+  bool visible() const override { return !eof(); }
+  std::string c(std::string_view field) const override;
+  Amount n(std::string_view) const override { return {}; }
+  Date d(std::string_view) const override { return {}; }
+
+ private:
+  void at(size_t p) {
+    pos_ = std::min(p, rows_.size());
+    bof_ = false;
+  }
+  std::vector<Row> rows_;
+  size_t pos_ = 0;
+  bool bof_ = false;
+};
+
+// A lookup of `rows` on the page rows of `page` in the colours `colours`
+// (normal, then the cursor's), with `columns`; the index taken with Enter,
+// or -1 on Esc.
+int pick(ListRows& rows, const kit::Rect& page, int caption_row, std::vector<kit::Column> columns, int start,
          std::string_view colours);
 // A path prompt with its proposed name: "" when left with Esc or empty.
 std::string ask_path(std::string_view title, const std::string& proposed);

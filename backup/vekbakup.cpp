@@ -123,7 +123,7 @@ void help() {
 int MENUDW() {
   Console& c = con();
   const State& s = st();
-  ScreenArea under = dialog_box(1, 1, 8, 32);
+  kit::Dialog box({1, 1, 8, 32});
   c.set_colour(s.COLOD);
   c.say(6, 2, repl(L("─")[0], 30));
   c.set_colour(s.COLOD + ",N/W");
@@ -131,7 +131,7 @@ int MENUDW() {
                   {3, 2, L("Restaurar Datos Contables   ")},
                   {4, 2, L("Cambiar Periodo             ")},
                   {7, 2, L("Salida                      ")}});
-  c.restore(under);
+  box.close();
   c.set_colour(s.CASEO);
   if (k == 4) message_bar("Salir Programa");
   return k;

@@ -17,6 +17,7 @@
 #include "platform/text/text.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/registry.h"
 #include "shell/state.h"
 #include "yearend/drives.h"
@@ -30,10 +31,6 @@ using yearend::FileFacts;
 using yearend::HandOver;
 
 constexpr const char* kSizePicture = "9,999,999,999,999";
-
-void centred(int row, std::string_view cp850) {
-  con().say(row, (kCols - static_cast<int>(cp850.size())) / 2, cp850);
-}
 
 void warning_tone() {
   for (int hz : {440, 330}) con().tone(hz, 2);
@@ -106,21 +103,18 @@ bool common_start(std::string_view title) {
   Console& c = con();
   State& s = st();
   PANTALLA();
+  kit::screen_title(title);
   c.set_colour(s.COLOA);
-  c.clear(0, 0, 0, kCols - 1);
-  centred(0, title);
   c.say(2, 0, repl(L("─")[0], kCols));
   c.set_colour(s.CASEO);
   SINO();
   if (s.OPCION == "N") return false;
-  s.FIL1 = 3, s.COL1 = 10, s.FIL2 = 9, s.COL2 = 70;
-  CUADRO();
+  kit::draw_box({3, 10, 9, 70});
   c.set_colour(s.COLOD);
   c.say(4, 12, "Codigo : " + s.CODEMP);
   c.say(5, 12, "Empresa: " + rtrim(s.NOMEMP));
   c.say(6, 12, L("Año    : ") + company_year());
-  int k = c.menu({{7, 31, "Aceptar"}, {7, 40, "Cancelar"}});
-  if (k != 1) {
+  if (kit::choose({{7, 31, "Aceptar"}, {7, 40, "Cancelar"}}) != 1) {
     db().close_all();
     return false;
   }
@@ -181,9 +175,7 @@ void SACACOPIA() {
       warning_tone();
     }
     c.say(17, 10, "Realizar copia Si No");
-    int answer = c.menu({{17, 25, "Si"}, {17, 28, "No"}});
-    if (answer == 0) return;  // Esc: nothing copied, nothing deleted
-    if (answer == 2) {
+    if (kit::choose({{17, 25, "Si"}, {17, 28, "No"}}) == 2) {
       delete_hand_over(h);
       return;
     }
@@ -246,15 +238,14 @@ void RESTCOPIA() {
     c.say(11, 10, std::string("Archivo a Restaurar ") + letter);
     show_facts(10, 21, yearend::facts(found), true);
     c.set_colour(s.COLOI);
-    centred(15, "! ADVERTENCIA !");
+    kit::say_centred(15, "! ADVERTENCIA !");
     c.set_colour(s.COLOD);
-    centred(16, L("Los archivos a restaurar se sobrescribirán sobre los existentes"));
-    centred(17, L("en su Disco Duro......                                         "));
+    kit::say_centred(16, L("Los archivos a restaurar se sobrescribirán sobre los existentes"));
+    kit::say_centred(17, L("en su Disco Duro......                                         "));
     warning_tone();
     // The question and its answers centred together, the answers where they were.
     c.say(19, 21, L("Desea realizar la restauración"));
-    int answer = c.menu({{19, 52, "Si"}, {19, 56, "No"}});
-    if (answer != 1) {
+    if (kit::choose({{19, 52, "Si"}, {19, 56, "No"}}) != 1) {
       db().close_all();
       return;
     }

@@ -102,7 +102,7 @@ TEST_F(Vekbakup, OffersOnlyTheYearsOfItsThirdPartyTablesInOrder) {
     std::ofstream(dir + "/" + n) << "x";
   EXPECT_FALSE(run("{Enter}EMP001"));
   std::string years;
-  for (int r = 11; r <= 17; ++r) years += trim(to_utf8(mc.row_bytes(r).substr(34, 12))) + " ";
+  for (int r = 11; r <= 17; ++r) years += trim(to_utf8(mc.row_bytes(r).substr(37, 6))) + " ";
   EXPECT_EQ(trim(years), "1999 2024 2026") << mc.dump();
   // "Salir" from the years: the company list again, on its first row.
   EXPECT_FALSE(run("{Enter}EMP001{Esc}"));
