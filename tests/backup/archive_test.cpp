@@ -91,7 +91,7 @@ TEST_F(Folder, WritesMembersInOrderAndUnzipAgrees) {
   });
   ASSERT_FALSE(seen.empty());
   EXPECT_DOUBLE_EQ(seen.back(), 1.0);
-  EXPECT_TRUE(output::run({"unzip", "-tqq", p("OUT.ZIP")}).ok());
+  test::expect_unzip_agrees(p("OUT.ZIP"));
 
   ArchiveReader r(p("OUT.ZIP"));
   ASSERT_EQ(r.entries().size(), 2u);

@@ -78,7 +78,7 @@ class RestoreTest : public vek::testing::DataTreeTest {
 TEST_F(RestoreTest, BackupHoldsTheYearsFilesInListOrderAsTheyAre) {
   auto out = write_backup(set, archive);
   ASSERT_EQ(out.status, CopyStatus::Written) << out.message;
-  EXPECT_TRUE(output::run({"unzip", "-tqq", archive}).ok());
+  test::expect_unzip_agrees(archive);
 
   std::vector<std::string> expected;
   for (const std::string& n : ARCHIVO("01", tree.year()))

@@ -1,11 +1,15 @@
 #include "tests/backup/zip_maker.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/output/output.h"
 
 namespace vek::test {
 
@@ -34,6 +38,15 @@ std::map<std::string, std::string> folder_files(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.is_regular_file()) out[e.path().filename().string()] = read_bytes(e.path().string());
   return out;
+}
+
+void expect_unzip_agrees(const std::string& archive) {
+  const output::RunResult r = output::run({"unzip", "-tqq", archive});
+  if (!r.started || r.status == 127) {
+    std::printf("unzip is not installed: the archive is not checked with it\n");
+    return;
+  }
+  EXPECT_TRUE(r.ok()) << "unzip -t refused " << archive << " (status " << r.status << ")";
 }
 
 }  // namespace vek::test

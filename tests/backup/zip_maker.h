@@ -19,4 +19,8 @@ void make_zip(const std::string& path, const std::vector<ZipItem>& items);
 std::map<std::string, std::string> folder_files(const std::string& dir);
 std::string read_bytes(const std::string& path);
 
+// Info-ZIP's `unzip -t` passes on the archive; a machine without unzip
+// (scripts/deps installs it) only says so, the check is left out there.
+void expect_unzip_agrees(const std::string& archive);
+
 }  // namespace vek::test
