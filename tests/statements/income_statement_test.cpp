@@ -1,5 +1,6 @@
 // The income statements run from their menu routines on the small master.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/table/table.h"
 #include "shell/nit.h"
@@ -156,6 +157,62 @@ TEST_F(IncomeStatement, OptionAnswersStartFromTheirDefaults) {
   EXPECT_EQ(st().ALFA, "N");
   EXPECT_EQ(st().ORDE, "N");
   EXPECT_EQ(st().MEDIOS, 1);
+}
+
+// Bytes as a C string literal would spell them, for a readable failure.
+std::string spelled(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == '\n') {
+      out += "\\n\"\n\"";
+    } else if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X\"\"", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The whole report file of the income statement by accounts: the heading's
+// rows as the printer positions them (a carriage return to go back along a
+// row), CP850 text, CR LF line ends, titles between the double-strike
+// codes, and the form feed of the eject last.
+TEST_F(IncomeStatement, TheReportFileByteForByte) {
+  run("V96BARC", to("P") + "DS" + kReport + "{Esc}S");
+  const std::string expected =
+      "  \x0D"" VEK\x0D""\n"
+      "                       EMPRESA DE PRUEBA S.A.S.\x0D""\n"
+      "                    ESTADO DE RESULTADOS DE CUENTAS\x0D""\n"
+      "  Reporte  15/03/2026                                                                                                 Total  \x0D""                             MARZO DE 2026\x0D""                                  \x0D""\n"
+      "                                                                                                                              P\xA0""g    1\x0D""\n"
+      "  C O D I G O         NOMBRE DE LA CUENTA                   P A R C I A L E S              S A L D O S\x0D""\n"
+      "  -----------         -------------------                   -----------------              -----------\x0D""\n"
+      "  4           INGRESOS                                                                              -500.00 \x0D""\n"
+      "\x0D""\n"
+      "  41          OPERACIONALES                                                      -500.00 \x0D""\n"
+      "\x0D""\n"
+      "  4135        COMERCIO AL POR MAYOR Y MENOR                   -500.00\x0D""\n"
+      "\x0D""\n"
+      "  5           GASTOS                                                                                 300.00 \x0D""\n"
+      "\x0D""\n"
+      "  51          OPERACIONALES DE ADMINISTRACION                                     300.00 \x0D""\n"
+      "\x0D""\n"
+      "  5105        GASTOS DE PERSONAL                               300.00\x0D""\n"
+      "                                                  ---------------------------------------------------------\x0D""\n"
+      "              INGRESOS                                                                              -500.00\x0D""\n"
+      "              MENOS; GASTOS Y COSTOS                                                                 300.00\x0D""\n"
+      "              RESULTADO DEL EJERCICIO                                                               -200.00\x0D""\n"
+      "\x0D""\n"
+      "\x0D""\n"
+      "  Nombre Archivo  : BALANCE.TXT\x0D""\n"
+      "  Carpeta Destino : \\VEKTORA\\VEKTXT\\BALANCE.TXT\x0C";
+  EXPECT_EQ(spelled(file()), spelled(expected));
 }
 
 }  // namespace
