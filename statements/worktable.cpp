@@ -282,7 +282,9 @@ BuildResult fill_shared_table(const WorkTableSpec& spec, const BuildOptions& opt
   } catch (const TableError& e) {
     return failed(e.what());
   }
-  return {BuildStatus::Built, "", 0};
+  // The copy in the entry's orders is the table the level menu finds its
+  // codes in; each report orders it again with the answers given there.
+  return order_shared_copy(opt, "HBAL");
 }
 
 BuildResult order_shared_copy(const BuildOptions& opt, std::string_view alias) {

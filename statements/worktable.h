@@ -107,9 +107,11 @@ struct BuildResult {
 // other status every table is closed.
 BuildResult build_work_table(const WorkTableSpec& spec, const BuildOptions& opt);
 
-// The shared monthly table: the raw rows refilled, then (per report) the
-// order and names asked applied to a fresh copy in VEKTRAB, opened as
-// `alias`. Used by the statements that print from raw master rows.
+// The shared monthly table: the raw rows refilled and a copy in the
+// entry's orders opened as HBAL (where the level menu finds its codes);
+// then, per report, the order and names asked applied to a fresh copy in
+// VEKTRAB, opened as `alias`. Used by the statements that print from raw
+// master rows.
 BuildResult fill_shared_table(const WorkTableSpec& spec, const BuildOptions& opt);
 BuildResult order_shared_copy(const BuildOptions& opt, std::string_view alias);
 

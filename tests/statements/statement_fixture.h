@@ -48,8 +48,10 @@ class StatementTest : public vek::testing::StartedProgram {
     ::chmod((root + "/printer.sh").c_str(), 0755);
     write(root + "/printers.txt", "LPT1. = " + root + "/printer.sh {archivo}\n");
     ::setenv("VEKTORA_IMPRESORAS", (root + "/printers.txt").c_str(), 1);
-    small_books().write(resolve(s.HMAE));
+    write_books();
   }
+  // The accounts master the statements run on.
+  virtual void write_books() { small_books().write(resolve(st().HMAE)); }
   void TearDown() override {
     ::unsetenv("VEKTORA_IMPRESORAS");
     con().set_device(Device::Screen);

@@ -264,6 +264,19 @@ TEST_F(TrialBalance, DetailedTotalAsksForMemorandumAccounts) {
   EXPECT_NE(std::find(p.begin(), p.end(), equity), p.end()) << numbered(p);
 }
 
+// A class report of the detailed trial balance looked its code up before
+// any table was open, and the program stopped on it: the level menu now
+// finds its codes in the copy of the shared table made at the entry.
+TEST_F(TrialBalance, DetailedByClass) {
+  run("V96BAAT", to("P") + "NNN" + "A1{Enter}" + "NNN" + "S" + kReport + "{Esc}" + "S");
+  const std::vector<std::string> p = page("BAAT");
+  EXPECT_EQ(p[3].substr(118), "Clase  1") << numbered(p);
+  EXPECT_EQ(p[7], row({{1, "1"}, {21, "ACTIVO"}, {57, digs("1500")}, {76, digs("100")}, {95, digs("400")},
+                       {114, digs("1200")}}))
+      << numbered(p);
+  EXPECT_EQ(numbered(p).find("PASIVO"), std::string::npos) << numbered(p);
+}
+
 // Detail lines run to line 59 at most; the row after goes to the next
 // page, under its heading, on the first detail line.
 TEST_F(TrialBalance, APageBreak) {
