@@ -25,9 +25,20 @@ struct Publica {
   std::string key_hash;                        // its stored key (never shown)
   std::vector<int> years;                      // years found for the company
   bool from_vektora = false;
-  std::string VACEP = "Aceptar", VSALI = "Salir ";
-  // Colours of the lists: the company list's background and the year list.
-  std::string CLR_1 = "N/BG,W+/B", CGETS = "N/GR+,W+/B";
+  // Captions of the buttons (Mensajes).
+  std::string VACEP, VSALI;
+  // Colours of the lists (Colores): the company list's background and the
+  // year list (black text on yellow).
+  std::string CLR_1, CGETS;
+
+  void Colores() {
+    CLR_1 = "N/BG,W+/B";
+    CGETS = "N/GR+,W+/B";
+  }
+  void Mensajes() {
+    VACEP = "Aceptar";
+    VSALI = "Salir ";
+  }
 };
 Publica& publica();
 void Rutas(bool from_vektora);

@@ -77,8 +77,11 @@ bool leave_asked() {
 Publica& publica() { return settings(); }
 
 void Rutas(bool from_vektora) {
-  settings() = Publica{};
-  settings().from_vektora = from_vektora;
+  Publica& p = settings();
+  p = Publica{};
+  p.from_vektora = from_vektora;
+  p.Colores();
+  p.Mensajes();
 }
 
 catalog::YearSet chosen_set() {
