@@ -76,7 +76,7 @@ class CatalogueTest : public StartedProgram {
     std::vector<std::string> ix;
     for (const auto& i : catalog::find_year_file(prefix)->indexes)
       ix.push_back(resolve(catalog::company_folder(DataTree::kCompany) +
-                           catalog::table_base(i.prefix, DataTree::kCompany, "26", prefix == "HO" ? mes : "") +
+                           catalog::table_base(i.prefix, DataTree::kCompany, "26", mes) +
                            ".NTX"));
     t->set_index(ix);
     return t;
