@@ -4,11 +4,14 @@
 // lines, totals and control totals there, the month check on both
 // periods) and its refusals, and the renumbering within the period.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "catalog/codes.h"
 #include "entry/recompute.h"
 #include "shell/paths.h"
 #include "tests/catalog/catalogue_fixture.h"
+#include "tests/support/os_faults.h"
 #include "yearend/voucher_transfer.h"
 
 namespace vek {
@@ -177,6 +180,45 @@ TEST_F(VoucherTypes, RenumberingWithinThePeriod) {
   run_catalogue("V96CAT4", "{F7}C20{Enter}06{Enter}{Enter}");
   EXPECT_EQ(sums("03", "20").lines, 2);
   EXPECT_EQ(sums("03", "06").lines, payables);
+}
+
+
+// A process killed at any write of a transfer leaves the target month as
+// it was or with the whole transfer: never some lines without their
+// totals.
+TEST_F(VoucherTypes, AKillDuringATransferLeavesAllOrNothing) {
+  const Amount before = control("05", "HDEBITO"), cash = amount("110505*", "HMDEBI05");
+  bool finished = false;
+  int n = 0;
+  for (; !finished && n < 2000; n += 1 + n / 6) {
+    SCOPED_TRACE(n);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      reset_db();
+      auto source = shared("HO", "03"), target = shared("HO", "05"), types = shared("HC", "05"),
+           totals = shared("HV"), master = shared("HM"), thirds = shared("HT"), centres = shared("HS");
+      yearend::TransferBooks books{*source, *target, *types, *totals, *master, *thirds, centres.get()};
+      yearend::TypeTransfer x{"09", "10", "05", 2026, std::string(35, ' '), "VARIOS", ""};
+      testing::DieAtWrite die(n);
+      table::OsOverride guard(&die);
+      ::_exit(yearend::transfer_type(books, x) ? 0 : 6);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    ASSERT_TRUE(rc == 0 || rc == 3) << rc;
+    // The next open rolls back what the dead process left; a kill after
+    // the commit point leaves the whole transfer.
+    const long lines = sums("05", "10").lines;
+    const Amount moved = lines ? Amount::parse("100.00") : Amount();
+    EXPECT_TRUE(lines == 0 || lines == 2) << lines;
+    EXPECT_TRUE(rc == 3 || lines == 2);
+    finished = lines == 2;
+    EXPECT_EQ(control("05", "HDEBITO"), before + moved);
+    EXPECT_EQ(amount("110505*", "HMDEBI05"), cash + moved);
+    EXPECT_TRUE(month_differences("05").empty());
+  }
+  EXPECT_TRUE(finished) << "the transfer never ended within the tries";
 }
 
 }  // namespace
