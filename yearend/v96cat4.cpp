@@ -26,6 +26,7 @@
 #include "shell/paths.h"
 #include "shell/period.h"
 #include "shell/registry.h"
+#include "shell/signin.h"
 #include "shell/state.h"
 #include "shell/sumctas.h"
 #include "yearend/voucher_transfer.h"
@@ -188,6 +189,10 @@ int ask_month() {
 // Whether the flags of a company-year (HE) let `month` take entries; the
 // period notice or the closed-year notice otherwise.
 bool month_open(const std::string& flags_base, int month) {
+  if (!data_file_exists(flags_base + ".DBF")) {
+    kit::tell({"No existe el archivo", flags_base + ".DBF"});
+    return false;
+  }
   auto flags = Table::open(resolve(flags_base + ".DBF"), table::OpenMode::Shared);
   if (!flags) {
     kit::lock_notice();
@@ -229,7 +234,7 @@ bool open_target(const Target& t) {
     tables.push_back({"HCTOS", s.HCTOS + ".DBF", {s.HCTOS}});
   }
   for (const catalog::TableToOpen& x : tables)
-    if (resolve(x.data).empty()) {
+    if (!data_file_exists(x.data)) {
       kit::tell({"No existe el archivo", x.data});
       return false;
     }
@@ -287,7 +292,7 @@ void transfer_period() {
     if (m == 0) return;
     if (current == 12) {
       target = {true, 1, "01"};
-      if (resolve(s.HMAES + ".DBF").empty()) {
+      if (!data_file_exists(s.HMAES + ".DBF")) {
         kit::tell({L("No se ha cerrado el año gravable ")});
         return;
       }

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "catalog/codes.h"
+#include "catalog/fileset.h"
+#include "shell/period.h"
 #include "entry/recompute.h"
 #include "shell/paths.h"
 #include "tests/catalog/catalogue_fixture.h"
@@ -182,6 +186,50 @@ TEST_F(VoucherTypes, RenumberingWithinThePeriod) {
   EXPECT_EQ(sums("03", "06").lines, payables);
 }
 
+
+// From December the lines go to January of the next year, into its books;
+// before that year's files exist the transfer is refused.
+TEST_F(VoucherTypes, FromDecemberIntoJanuaryOfTheNextYear) {
+  add_row("HC", {{"HCCODIGO", "09"}, {"HCNOMBRE", "VARIOS"}}, "12");
+  add_row("HC", {{"HCCODIGO", "10"}}, "12");
+  ASSERT_TRUE(post_here("12", "110505", "52345678", "40.00"));
+  State& s = st();
+  s.MES = "12";
+  s.PERIO = s.ANO + s.MES;
+  build_file_names();
+  run_to_wait("V96CAT4", "{F7}T{Enter}E");
+  EXPECT_NE(screen().find("No se ha cerrado el año gravable"), std::string::npos) << screen();
+
+  catalog::create_year_files(testing::DataTree::kCompany, "27", catalog::company_folder(testing::DataTree::kCompany));
+  // A table of the next year that is missing is named (it stopped the
+  // program before).
+  const std::string flags = resolve(catalog::company_folder(testing::DataTree::kCompany) + "HE0127.DBF");
+  std::filesystem::rename(flags, flags + ".aside");
+  run_to_wait("V96CAT4", transfer("E"));
+  EXPECT_NE(screen().find("HE0127.DBF"), std::string::npos) << screen();
+  std::filesystem::rename(flags + ".aside", flags);
+  run_catalogue("V96CAT4", transfer("E") + "S{Enter}");
+  const std::string folder = catalog::company_folder(testing::DataTree::kCompany);
+  auto next = [&](const std::string& prefix, const std::string& mes, const std::string& index) {
+    auto t = table::Table::open(resolve(folder + catalog::table_base(prefix, testing::DataTree::kCompany, "27", mes) + ".DBF"),
+                                table::OpenMode::Shared);
+    t->set_index({resolve(folder + catalog::table_base(index, testing::DataTree::kCompany, "27", mes) + ".NTX")});
+    return t;
+  };
+  auto january = next("HO", "01", "HO");
+  const yearend::TypeSums copied = yearend::type_sums(*january, "10");
+  EXPECT_EQ(copied.lines, 1) << screen();
+  january->go_top();
+  EXPECT_EQ(january->c("HOCOMPR"), "1001");
+  EXPECT_EQ(january->d("HOFECHA"), Date::ymd(2027, 1, 10));
+  auto master = next("HM", "", "HM");
+  // The new year's books (made empty here) get the posting row.
+  ASSERT_TRUE(master->seek_exact(catalog::posting_code("110505", "52345678")));
+  EXPECT_EQ(master->n("HMDEBI01"), Amount::parse("40.00"));
+  auto totals = next("HV", "", "HV");
+  ASSERT_TRUE(totals->seek_exact("01"));
+  EXPECT_EQ(totals->n("HDEBITO"), Amount::parse("40.00"));
+}
 
 // A process killed at any write of a transfer leaves the target month as
 // it was or with the whole transfer: never some lines without their
