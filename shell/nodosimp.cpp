@@ -59,7 +59,7 @@ bool print_on(std::string_view printer, const std::string& real_path, std::strin
 // the report file itself is never touched.
 void preview(const std::string& real_path) {
   std::string bytes;
-  output::read_file(real_path, bytes);
+  if (!output::read_file(real_path, bytes)) bytes.clear();  // a missing report previews empty
   const std::string copy = output::make_temp(work_folder(), "PREVIA.TXT.");
   if (copy.empty() || !output::replace_file(copy, output::as_printed(bytes))) {
     output_notice({L("No se pudo preparar la vista previa")});

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,10 +59,28 @@ std::string find_nocase(const std::string& path) {
   return found.string();
 }
 
-std::string make_temp(const std::string& dir, std::string_view prefix) {
+std::string cause(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "permiso denegado";
+    case ENOENT:
+    case ENOTDIR: return "la carpeta no existe";
+    case ENOSPC: return "disco lleno";
+    case EDQUOT: return "cuota de disco agotada";
+    case EROFS: return "disco de solo lectura";
+    case EIO: return "error de lectura o escritura del disco";
+    case ENAMETOOLONG: return "nombre demasiado largo";
+    default: return std::strerror(err);
+  }
+}
+
+std::string make_temp(const std::string& dir, std::string_view prefix, std::string* why) {
   std::string name = dir + "/" + std::string(prefix) + "XXXXXX";
   int fd = ::mkstemp(name.data());
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (why) *why = cause(errno);
+    return {};
+  }
   // mkstemp makes it private; a report file is as readable as any other.
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -69,21 +89,32 @@ std::string make_temp(const std::string& dir, std::string_view prefix) {
   return name;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
+bool replace_file(const std::string& path, std::string_view bytes, std::string* why) {
   fs::path p(path);
   std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-  std::string temp = make_temp(dir, "." + p.filename().string() + ".");
+  std::string temp = make_temp(dir, "." + p.filename().string() + ".", why);
   if (temp.empty()) return false;
   int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool ok = fd >= 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok) return move_over(temp, path);
+  bool ok = fd >= 0 && write_all(fd, bytes);
+  if (!ok && why) *why = cause(errno);
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    if (why) *why = cause(errno);
+  }
+  if (ok) return move_over(temp, path, why);
   ::unlink(temp.c_str());
   return false;
 }
 
-bool move_over(const std::string& temp, const std::string& path) {
-  if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+bool move_over(const std::string& temp, const std::string& path, std::string* why) {
+  // The bytes reach the disk before the name does, so a crash leaves the
+  // old file or the whole new one.
+  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fsync(fd) == 0;
+  if (!ok && why) *why = cause(errno);
+  if (fd >= 0) ::close(fd);
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (ok && why) *why = cause(errno);
   ::unlink(temp.c_str());
   return false;
 }

@@ -68,14 +68,15 @@ std::vector<std::string> expand(const std::vector<std::string>& argv, const Subs
 // ---- outside programs --------------------------------------------------------
 // Starts argv[0] (looked up on PATH) with the arguments as they are: no shell,
 // so nothing in a file name or a setting is ever read as shell syntax. Its
-// input and output are /dev/null (the console owns the terminal). Waits.
+// input and output are /dev/null (the console owns the terminal), or its
+// standard output goes to `output_file` when one is named. Waits.
 struct RunResult {
   bool started = false;
   int status = -1;    // exit status; 128 + signal when killed
   std::string error;  // why it did not start
   bool ok() const { return started && status == 0; }
 };
-RunResult run(const std::vector<std::string>& argv);
+RunResult run(const std::vector<std::string>& argv, const std::string& output_file = "");
 // Starts the program at the absolute path argv[0] (no PATH search: what runs
 // is exactly that file) with this process's standard input, output and
 // error, for a program the person works in; the caller lends it the
@@ -84,19 +85,27 @@ RunResult run(const std::vector<std::string>& argv);
 RunResult run_attached(const std::vector<std::string>& argv);
 
 // ---- report files -------------------------------------------------------------
+// Every call that can fail here may say why in `why`: a few words for the
+// screen ("permiso denegado", "disco lleno"), from the system's error.
 // The existing path that equals `path` when each part is compared without
 // regard to case; `path` itself when there is none.
 std::string find_nocase(const std::string& path);
 // A new empty file in `dir` named prefix + six random characters; "" on
 // failure. Two workstations never get the same one.
-std::string make_temp(const std::string& dir, std::string_view prefix);
+std::string make_temp(const std::string& dir, std::string_view prefix, std::string* why = nullptr);
 // Replaces `path` whole: written beside it, synced, renamed over it, so a
-// reader sees the old file or the new one, never half of one.
-bool replace_file(const std::string& path, std::string_view bytes);
-// Moves a finished temporary file over `path` (same folder).
-bool move_over(const std::string& temp, const std::string& path);
+// reader sees the old file or the new one, never half of one. On failure
+// the old file is as it was and nothing is left beside it.
+[[nodiscard]] bool replace_file(const std::string& path, std::string_view bytes,
+                                std::string* why = nullptr);
+// Moves a finished temporary file over `path` (same folder), its bytes
+// synced first; on failure the temporary file is removed.
+[[nodiscard]] bool move_over(const std::string& temp, const std::string& path,
+                             std::string* why = nullptr);
 // Reads a whole file; false when it cannot be read.
-bool read_file(const std::string& path, std::string& bytes);
+[[nodiscard]] bool read_file(const std::string& path, std::string& bytes);
+// The words for a system error number (errno).
+std::string cause(int err);
 
 // ---- the printed page -----------------------------------------------------------
 // The text as a printer puts it on paper: CR LF and LF end a line, a lone

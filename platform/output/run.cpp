@@ -38,7 +38,7 @@ void wait_for(pid_t pid, const std::vector<std::string>& argv, RunResult& r) {
 
 }  // namespace
 
-RunResult run(const std::vector<std::string>& argv) {
+RunResult run(const std::vector<std::string>& argv, const std::string& output_file) {
   RunResult r;
   if (argv.empty() || argv[0].empty()) {
     r.error = "no program";
@@ -49,7 +49,10 @@ RunResult run(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (output_file.empty())
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int err = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
