@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -27,14 +28,17 @@ namespace vek {
 
 // ---- messages -------------------------------------------------------------------
 
-void output_notice(std::initializer_list<std::string> lines) {
+void output_notice(const std::vector<std::string>& lines) {
   Console& c = con();
   const State& s = st();
-  ScreenArea under = c.save(10, 10, 14, 70);
-  helpers::shadow_box(10, 10, 14, 70, s.COLOD, s.COLAB);
+  // Three lines fit the standard box; more make it taller (a long path).
+  const int bottom = std::min(22, std::max(14, 11 + static_cast<int>(lines.size())));
+  ScreenArea under = c.save(10, 10, bottom, 70);
+  helpers::shadow_box(10, 10, bottom, 70, s.COLOD, s.COLAB);
   c.set_colour(s.COLOS);
   int row = 11;
-  for (const std::string& l : lines) helpers::say_centred(row++, l.substr(0, 57));
+  for (const std::string& l : lines)
+    if (row < bottom) helpers::say_centred(row++, l.substr(0, 57));
   MUSI();
   c.restore(under);
   helpers::back_to_caseo();
@@ -155,6 +159,24 @@ void FORMAPS32() {
   }
 }
 
+void IMPRCONS() {
+  State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOD);
+  c.box(9, 6, 21, 72, repl(L("▒")[0], 9));
+  helpers::say_centred(9, "Consulta Actual");
+  helpers::say_centred(11, trim(s.CONOPC));
+  helpers::say_centred(21, "Imprimir");
+  c.set_colour(s.COLOS);
+  s.IMPEXC = helpers::choose({{13, 24, "Matriz"}, {13, 32, L("Laser/Inyección")}, {13, 49, "Excell"}});
+  s.VIMP = "N";
+  if (s.IMPEXC == 3 && !sink_available(Sink::Excel)) {
+    output_notice({L("La salida a Excel no está disponible en este sistema."), L("El reporte sale en texto.")});
+    s.IMPEXC = 1;
+  }
+  helpers::back_to_caseo();
+}
+
 // ---- the device switch --------------------------------------------------------------
 namespace {
 
@@ -201,9 +223,9 @@ bool HPRN1() {
   } else {
     j.target = report_target(s.ARCH);
     fs::path t(j.target);
-    j.temp = output::make_temp(t.parent_path().string(), "." + t.filename().string() + ".");
-    if (j.temp.empty())
-      output_notice({L("No se puede escribir el reporte"), s.ARCH});
+    std::string why;
+    j.temp = output::make_temp(t.parent_path().string(), "." + t.filename().string() + ".", &why);
+    if (j.temp.empty()) output_notice({L("No se puede escribir el reporte"), s.ARCH, why});
   }
   bool ok = !j.temp.empty() && c.set_printer_file(j.temp, false);
   if (!ok) {
@@ -217,21 +239,26 @@ bool HPRN1() {
   return ok;
 }
 
-void HPRN2() {
+bool HPRN2() {
   Console& c = con();
   const bool written = c.printer_open();
   c.close_printer();
   c.set_device(Device::Screen);
   Job j = job();
   job() = Job();
-  if (!j.active || j.temp.empty()) return;
+  if (!j.active || j.temp.empty()) return false;
   if (!j.printer.empty()) {
-    if (written) print_file(j.printer, j.temp, trim(st().DETA));
+    const bool printed = written && print_file(j.printer, j.temp, trim(st().DETA));
     ::unlink(j.temp.c_str());
-  } else if (!written || !output::move_over(j.temp, j.target)) {
-    ::unlink(j.temp.c_str());
-    output_notice({L("No se pudo escribir el reporte"), st().ARCH});
+    return printed;
   }
+  std::string why;
+  if (!written || !output::move_over(j.temp, j.target, &why)) {
+    ::unlink(j.temp.c_str());
+    output_notice({L("No se pudo escribir el reporte"), st().ARCH, why});
+    return false;
+  }
+  return true;
 }
 
 void discard_output() {
@@ -334,7 +361,7 @@ void PRINTDOSFORWIN() {
   if (file.empty() || !WRITESTREAM(file, page)) {
     output_notice({L("No se pudo escribir el texto de prueba")});
   } else {
-    print_file(user_printer(), file, "Impresion En Formato DOS desde Windows");
+    (void)print_file(user_printer(), file, "Impresion En Formato DOS desde Windows");  // says why itself
   }
   if (!file.empty()) ::unlink(file.c_str());
 }
@@ -359,7 +386,7 @@ ReportWriter::~ReportWriter() {
     return;
   }
   try {
-    finish();
+    (void)finish();
   } catch (...) {
     discard_output();
   }
@@ -378,7 +405,7 @@ bool ReportWriter::cancelled() {
   con().say(st().CL + 2, 1, L("▄▀▄▀▄ REPORTE CANCELADO ▄▀▄▀▄"));
   con().eject();
   cancelled_ = true;
-  finish();
+  (void)finish();  // a cancelled report's file is kept as it stands
   return true;
 }
 
@@ -391,10 +418,10 @@ void ReportWriter::heading() {
   ++page_;
 }
 
-void ReportWriter::finish() {
-  if (!open_) return;
+bool ReportWriter::finish() {
+  if (!open_) return false;
   open_ = false;
-  HPRN2();
+  return HPRN2();
 }
 
 ImparcGuard::ImparcGuard() : saved_(st().IMPARC) {}

@@ -14,7 +14,7 @@
 //   FORMAIA();                                         // IMPARC, ARCH, L15...
 //   if (st().IMPARC == 1) IMPRIMIR();
 //   ReportWriter w(58, heading);
-//   w.start();                                         // HPRN1, CL := 59
+//   if (!w.start()) return;                            // HPRN1, CL := 59
 //   for (each line) {
 //     if (w.cancelled()) return;                       // the key I
 //     w.line();                                        // heading when the page is full
@@ -27,6 +27,7 @@
 // a routine that sets it for its own listing puts it back (ImparcGuard).
 #pragma once
 #include <functional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,14 @@ void FORMAEXE();   // Impresora, Pantalla, Excell
 void FORMAWIN();   // Impresora, Pantalla, Excell, Windows (the text-printing program)
 void FORMAPS32();  // the printing kit: Impresora, Previzualizar, Archivo PDF, Excell
 
-// Destinations that later modules provide; off until they register.
+// The query print chooser: "Imprimir", "Consulta Actual" and CONOPC in a
+// shaded box (rows 9-21), the choices "Matriz", "Laser/Inyección" and
+// "Excell". IMPEXC := 1, 2 or 3, VIMP := "N"; the caller restores the
+// screen. "Excell" without the spreadsheet sink says so and gives 1.
+void IMPRCONS();
+
+// Destinations whose sinks other libraries provide (the report pipeline);
+// off until they register, and the choosers then say "not available".
 enum class Sink { Excel, PrintingKit };
 void set_sink_available(Sink sink, bool available);
 bool sink_available(Sink sink);
@@ -56,21 +64,20 @@ bool sink_available(Sink sink);
 // replacing earlier contents; CL := 59. False when refused (a printer name
 // the printers setting does not know, a report file that cannot be
 // written): the message has been shown and the report's lines go nowhere.
-bool HPRN1();
+[[nodiscard]] bool HPRN1();
 // HPRN2: closes the printer or file and switches output back to the screen.
 // A printer job is handed to the printer's command now; a report file
-// replaces the old one whole.
-void HPRN2();
+// replaces the old one whole. False when that failed (the message has been
+// shown) or nothing was open.
+bool HPRN2();
+
+// Opens the table `base` (a path variable's value: no extension) shared
+// with its own index under `alias`; false when refused, missing or damaged.
+[[nodiscard]] bool open_with_index(std::string_view alias, const std::string& base);
 
 void IMPRIMIR();    // printer-ready prompt, shown when the user's printer is configured
 void NOIMPRIME();   // OPCION := "N" when the month's control totals differ
 void FECHALETRA();  // HEHA, HEHA1 from FHEHA (dd/mm/yyyy)
-
-// The movement listing of the current table, from its first record in its
-// order and filter, to "\VEKTORA\VEKTXT\CONS03.TXT", then the text-printing
-// program. DETA1 and DETA2 come from the calling query's CONOPC and CONOPC1.
-// From a menu row (no table selected) it lists the current period's movement.
-void CONSIMPRE();
 
 // ---- printing outside the report writer --------------------------------------------
 // The text-printing program: `file` (backslash form) with its width ("80",
@@ -82,7 +89,7 @@ void NODOSIMP(std::string_view file, std::string_view width, std::string_view mo
 void PRINTDOSFORWIN();
 // Creates `file` (a path of this machine), writes `text`, closes it; true
 // when no file error occurred.
-bool WRITESTREAM(const std::string& file, std::string_view text);
+[[nodiscard]] bool WRITESTREAM(const std::string& file, std::string_view text);
 
 // The printers setting: $VEKTORA_IMPRESORAS, else \VEKTORA\SYS\IMPRESORAS.TXT
 // (see platform/output/README.md). Read at each use, so an edit applies at once.
@@ -90,7 +97,12 @@ std::string printers_setting_path();
 output::Printers printers();
 // Prints a file on the named printer; false (message shown) when the name
 // is unknown or its command fails.
-bool print_file(std::string_view printer, const std::string& real_path, std::string_view title);
+[[nodiscard]] bool print_file(std::string_view printer, const std::string& real_path, std::string_view title);
+
+// A message in the standard box from row 10 (rows 10-14 for up to three
+// lines of up to 57 characters, taller for more), acknowledged, then the
+// screen under it put back.
+void output_notice(const std::vector<std::string>& lines);
 
 // ---- the report writer ---------------------------------------------------------------
 // One report being written: the page's line counter (CL), the page number,
@@ -105,14 +117,14 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  bool start();  // HPRN1
+  [[nodiscard]] bool start();  // HPRN1; false when refused (the message has been shown)
   // Polls the cancel key (either case). When it came: "▄▀▄▀▄ REPORTE
   // CANCELADO ▄▀▄▀▄" two rows below CL at column 1, the page ejected, HPRN2.
   bool cancelled();
   // Before each line: the heading when CL has passed the limit.
   void line();
   void heading();  // forces one now
-  void finish();   // HPRN2; nothing after a cancel
+  bool finish();   // HPRN2 (its result); nothing after a cancel
   int page() const { return page_; }  // the page the next heading prints
   void set_page(int p) { page_ = p; }
   bool was_cancelled() const { return cancelled_; }

@@ -92,6 +92,10 @@ struct State {
   // two descriptions and the printer-ready prompt's field.
   Date FECHA;
   std::string DETA2, CONOPC, CONOPC1, OP;
+  // The query print chooser's answer (IMPRCONS): 1 "Matriz", 2
+  // "Laser/Inyección", 3 "Excell"; VIMP its "N".
+  int IMPEXC = 0;
+  std::string VIMP;
 
   // ---- calculator and other defaults ---------------------------------------
   std::string HOP1 = " ", HOP2 = " ", HSIG = "+";

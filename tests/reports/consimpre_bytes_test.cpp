@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "movement_fixture.h"
-#include "shell/output.h"
+#include "reports/consimpre.h"
+#include "shell/report_output.h"
 #include "shell/registry.h"
 
 namespace vek::test {
@@ -33,7 +34,9 @@ class ListingBytes : public MovementTest {
 
 TEST_F(ListingBytes, WholeMonthFromTheMenu) {
   movement(fixture_month(), 20);
-  mc.keys("{Enter}{wait:1}C");  // the report date; then no printer
+  // From the menu the print kind comes first ("Matriz"), then the report
+  // date; after the listing, no printer.
+  mc.keys("M{Enter}{wait:1}C");
   run_routine("CONSIMPRE");
   EXPECT_EQ(mc.keys_pending(), 0u);
   const std::string want = recorded("cons03_month.txt"), got = listing();

@@ -34,7 +34,7 @@ class ReportTest : public OutputTest {
   }
   // Writes `lines` through a writer of pages of rows 2-3; false when cancelled.
   bool write_lines(ReportWriter& w, int lines) {
-    w.start();
+    EXPECT_TRUE(w.start());
     for (int i = 1; i <= lines; ++i) {
       if (w.cancelled()) return false;
       w.line();
@@ -124,7 +124,7 @@ TEST_F(ReportTest, AReportLeftByAnErrorWritesNothing) {
   write("VEKTORA/VEKTXT/PRUEBA.TXT", "anterior");
   try {
     ReportWriter w(58, page_heading);
-    w.start();
+    ASSERT_TRUE(w.start());
     mc.say(0, 0, "a medias");
     throw std::runtime_error("table damaged");
   } catch (const std::runtime_error&) {
@@ -154,7 +154,7 @@ TEST_F(ReportTest, ThePrinterGetsTheWholeJobThroughItsCommand) {
 TEST_F(ReportTest, AnUnknownPrinterIsRefusedWithAMessage) {
   st().IMPARC = 1;
   st().LPT = "LPT9";
-  run_until_waiting([] { HPRN1(); });
+  run_until_waiting([] { (void)HPRN1(); });
   EXPECT_NE(mc.dump().find("Impresora no configurada: LPT9"), std::string::npos) << screen();
   mc.set_device(Device::Screen);
 

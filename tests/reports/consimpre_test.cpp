@@ -3,8 +3,9 @@
 
 #include <filesystem>
 
-#include "output_fixture.h"
+#include "movement_fixture.h"
 #include "platform/table/table.h"
+#include "reports/consimpre.h"
 #include "shell/areas.h"
 #include "shell/report_output.h"
 #include "shell/registry.h"
@@ -16,60 +17,20 @@ namespace {
 namespace fs = std::filesystem;
 using table::Table;
 
-struct Line {
-  std::string code, cto, c2, c3, detail;
-  Date date;
-  std::string compr, debit, credit;
-};
-
-const std::vector<Line> kLines = {
-    {"110505*-   800123456", "01", "FV", "00001", "VENTA CONTADO", Date::ymd(2026, 3, 5), "0103",
+const std::vector<MovementLine> kLines = {
+    {"110505*-   800123456", "01", "FV", "00001", "", "VENTA CONTADO", Date::ymd(2026, 3, 5), "0103",
      "1500.50", "0"},
-    {"41350501*-", "", "FV", "00001", "VENTA CONTADO", Date::ymd(2026, 3, 5), "0103", "0", "1500.50"},
-    {"510506*-   900111222", "0201", "CE", "00007", "NOMINA MARZO", Date::ymd(2026, 3, 31), "0403",
+    {"41350501*-", "", "FV", "00001", "", "VENTA CONTADO", Date::ymd(2026, 3, 5), "0103", "0", "1500.50"},
+    {"510506*-   900111222", "0201", "CE", "00007", "", "NOMINA MARZO", Date::ymd(2026, 3, 31), "0403",
      "2000", "0"},
-    {"111005*-", "", "CE", "00007", "NOMINA MARZO", Date::ymd(2026, 3, 31), "0403", "0", "2000"},
+    {"111005*-", "", "CE", "00007", "", "NOMINA MARZO", Date::ymd(2026, 3, 31), "0403", "0", "2000"},
 };
 
-class ConsimpreTest : public OutputTest {
+class ConsimpreTest : public MovementTest {
  protected:
   void SetUp() override {
-    OutputTest::SetUp();
-    State& s = st();
-    s.HMOV = "\\VEKTORA\\VEK01\\HO012603";
-    s.MESNOM = "Marzo     ";
-    s.VEKA = "2026";
-    s.NOMEMP = "EMPRESA DEMO  ";
-    s.IMPARC = 1;
-    mc.set_today(Date::ymd(2026, 3, 15));
-  }
-  void movement(const std::vector<Line>& lines) {
-    fs::create_directories(root + "/VEKTORA/VEK01");
-    const std::string base = root + "/VEKTORA/VEK01/HO012603";
-    Table::create(base + ".DBF", {{"HOCODIGO", 'C', 20},
-                                  {"HOCTO", 'C', 6},
-                                  {"HOC2", 'C', 4},
-                                  {"HOC3", 'C', 5},
-                                  {"HOC31", 'C', 2},
-                                  {"HOC4", 'C', 35},
-                                  {"HOFECHA", 'D', 8},
-                                  {"HOCOMPR", 'C', 4},
-                                  {"HODEBIT", 'N', 14, 2},
-                                  {"HOCREDI", 'N', 14, 2}});
-    auto t = Table::open(base + ".DBF");
-    for (const Line& l : lines) {
-      t->append_blank();
-      t->put("HOCODIGO", l.code);
-      t->put("HOCTO", l.cto);
-      t->put("HOC2", l.c2);
-      t->put("HOC3", l.c3);
-      t->put("HOC4", l.detail);
-      t->put("HOFECHA", l.date);
-      t->put("HOCOMPR", l.compr);
-      t->put("HODEBIT", Amount::parse(l.debit));
-      t->put("HOCREDI", Amount::parse(l.credit));
-    }
-    t->index_on("HOCOMPR+HOC31+HOC3", base + ".NTX");
+    MovementTest::SetUp();
+    st().NOMEMP = "EMPRESA DEMO  ";
   }
   std::string listing() const { return read("VEKTORA/VEKTXT/CONS03.TXT"); }
   // The listing as printed, one string a line.
@@ -109,7 +70,7 @@ TEST_F(ConsimpreTest, FromTheMenuWithTheMenuTableSelectedListsTheMonth) {
   fs::create_directories(root + "/VEKTORA/SYS");
   Table::create(menu, {{"VEKMENU", 'C', 30}});
   ASSERT_TRUE(db().use("MENU", menu, table::OpenMode::Shared));
-  mc.keys("{Enter}{wait:1}{Enter}");
+  mc.keys("M{Enter}{wait:1}{Enter}");  // the print kind, the date, the printer
   run_routine("CONSIMPRE");
   EXPECT_TRUE(has_row(row({{74, "TOTAL MOVIMIENTO"}, {95, digs("3500.50")}, {113, digs("3500.50")}})))
       << to_utf8(listing());
@@ -118,9 +79,9 @@ TEST_F(ConsimpreTest, FromTheMenuWithTheMenuTableSelectedListsTheMonth) {
 TEST_F(ConsimpreTest, FromTheMenuListsTheMonthAndPrintsIt) {
   movement(kLines);
   ASSERT_TRUE(is_registered("CONSIMPRE"));
-  // The report date; then, once the listing has polled for I, the user's
-  // printer in the printer choice.
-  mc.keys("{Enter}{wait:1}{Enter}");
+  // The print kind ("Matriz"), the report date; then, once the listing has
+  // polled for I, the user's printer in the printer choice.
+  mc.keys("M{Enter}{wait:1}{Enter}");
   run_routine("CONSIMPRE");
   EXPECT_EQ(mc.keys_pending(), 0u);
 
@@ -160,9 +121,9 @@ TEST_F(ConsimpreTest, FromTheMenuListsTheMonthAndPrintsIt) {
 }
 
 TEST_F(ConsimpreTest, TheCurrentTableInItsOrderAndFilterAcrossPages) {
-  std::vector<Line> lines;
+  std::vector<MovementLine> lines;
   for (int i = 0; i < 120; ++i) {
-    Line l = kLines[static_cast<size_t>(i % 4)];
+    MovementLine l = kLines[static_cast<size_t>(i % 4)];
     l.detail = "LINEA " + std::to_string(i + 1);
     lines.push_back(l);
   }
@@ -193,7 +154,7 @@ TEST_F(ConsimpreTest, TheCurrentTableInItsOrderAndFilterAcrossPages) {
 
 TEST_F(ConsimpreTest, ACancelledListingIsNotPrinted) {
   movement(kLines);
-  mc.keys("{Enter}xi");
+  mc.keys("M{Enter}xi");
   CONSIMPRE();
   EXPECT_EQ(jobs(), 0);
   EXPECT_EQ(st().IMPARC, 1);
