@@ -130,10 +130,9 @@ std::vector<Breaks::Key> chart_levels(std::string code_key, int deepest) {
 Balance current_balance() {
   State& s = st();
   Balance b;
-  if (!db().has_current() || s.MES.size() != 2) return b;
+  const int m = period_number(s.MES);
+  if (!db().has_current() || m == 0) return b;
   SUMCTAS();
-  const int m = std::atoi(s.MES.c_str());
-  if (m < 1 || m > 13) return b;
   const table::Table& t = db().current();
   b.before = s.SUMA[static_cast<size_t>(m)];
   b.after = s.SUM[static_cast<size_t>(m)];

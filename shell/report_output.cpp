@@ -164,11 +164,11 @@ void IMPRCONS() {
   Console& c = con();
   c.set_colour(s.COLOD);
   c.box(9, 6, 21, 72, repl(L("▒")[0], 9));
-  helpers::say_centred(9, "Consulta Actual");
-  helpers::say_centred(11, trim(s.CONOPC));
-  helpers::say_centred(21, "Imprimir");
+  kit::say_centred(9, "Consulta Actual");
+  kit::say_centred(11, trim(s.CONOPC));
+  kit::say_centred(21, "Imprimir");
   c.set_colour(s.COLOS);
-  s.IMPEXC = helpers::choose({{13, 24, "Matriz"}, {13, 32, L("Laser/Inyección")}, {13, 49, "Excell"}});
+  s.IMPEXC = kit::choose({{13, 24, "Matriz"}, {13, 32, L("Laser/Inyección")}, {13, 49, "Excell"}});
   s.VIMP = "N";
   if (s.IMPEXC == 3 && !sink_available(Sink::Excel)) {
     output_notice({L("La salida a Excel no está disponible en este sistema."), L("El reporte sale en texto.")});
