@@ -18,6 +18,10 @@ namespace fs = std::filesystem;
 
 class ListingSheet : public MovementTest {
  protected:
+  void TearDown() override {
+    if (fs::exists(root + "/VEKTORA/VEKTXT")) undo_unwritable(root + "/VEKTORA/VEKTXT");
+    MovementTest::TearDown();
+  }
   std::string sheet_path() const { return root + "/VEKTORA/VEKTXT/CONS03.XLSX"; }
   // The files left in the report folder.
   std::vector<std::string> report_folder() const {
@@ -158,6 +162,31 @@ TEST_F(ListingSheet, AFolderThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
   EXPECT_NE(shown.find("permiso denegado"), std::string::npos) << shown;
   EXPECT_EQ(read("VEKTORA/VEKTXT/CONS03.XLSX"), "last month");
   EXPECT_EQ(report_folder(), std::vector<std::string>{"CONS03.XLSX"});
+}
+
+// The text listing once went on writing into nothing when its file could
+// not be made, and then handed the missing file to the printer's choice.
+TEST_F(ListingSheet, ATextListingThatCannotBeWrittenStopsThere) {
+  movement(fixture_month(), 20);
+  const std::string folder = root + "/VEKTORA/VEKTXT";
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(make_unwritable(folder)) << "no folder could be made unwritable here";
+  select_month();
+  mc.keys("{Enter}");
+  run_until_waiting([] { CONSIMPRE(); });
+  const std::string shown = mc.dump();
+  EXPECT_NE(shown.find("No se puede escribir el reporte"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("permiso denegado"), std::string::npos) << shown;
+
+  // Again to the end: the notice acknowledged, nothing else is asked.
+  reset_db();
+  select_month();
+  mc.keys("{Enter}{Enter}");
+  CONSIMPRE();
+  undo_unwritable(folder);
+  EXPECT_EQ(mc.keys_pending(), 0u);
+  EXPECT_EQ(jobs(), 0);
+  EXPECT_TRUE(report_folder().empty());
 }
 
 }  // namespace

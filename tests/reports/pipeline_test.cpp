@@ -167,6 +167,20 @@ TEST_F(TextPage, LinesRulesPagesAndTargets) {
                                                  "         __________", " TOTAL     4,938.00", "", " FIN"}));
 }
 
+TEST_F(TextPage, ToThePrinterAsOneJob) {
+  st().IMPARC = 1;  // the user's printer, "LPT1." in the printers setting
+  st().DETA = "PRUEBA DE IMPRESORA";
+  reports::Report r{.heading = [](int) { st().CL = 1; }};
+  auto out = reports::make_sink(reports::Destination::Text, r);
+  ASSERT_TRUE(out->open());
+  out->line(kLayout, {{"COD", "UNO"}, {"VALOR", Amount::parse("-5")}});
+  ASSERT_TRUE(out->close());
+  EXPECT_EQ(out->written(), "");  // no report file: the printer got it
+  ASSERT_EQ(jobs(), 1);
+  EXPECT_EQ(job_bytes(), "\r\n UNO          -5.00");
+  EXPECT_FALSE(exists("VEKTORA/VEKTXT/PRUEBA.TXT"));
+}
+
 TEST_F(TextPage, TheCancelKeyEndsTheReport) {
   reports::Report r{.heading = [](int) { st().CL = 1; }};
   auto out = reports::make_sink(reports::Destination::Text, r);
