@@ -185,7 +185,7 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   Run run(m, choice);
   if (viewer) INTERRUMPIR();
   ReportWriter w(kLastLine, [&run](ReportWriter& rw) { run.heading(rw); });
-  w.start();
+  if (!w.start()) return false;  // refused: the message has been shown
   while (!t.eof()) {
     const Row r = reader.read(t);
     if (!in_loop(m, r)) break;
