@@ -6,6 +6,7 @@
 #include "catalog/centres.h"
 #include "catalog/codes.h"
 #include "platform/console/console.h"
+#include "reports/consimpre.h"
 #include "shell/areas.h"
 #include "shell/datocons.h"
 #include "shell/helpers.h"
