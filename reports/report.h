@@ -208,6 +208,14 @@ class Sink {
   // The cancel key, polled before each row. True once the report has been
   // cancelled: the sink has closed, and the report stops.
   virtual bool cancelled() { return false; }
+  // The same in two halves, for a report that prints the row in hand
+  // before it stops: the key read without waiting and not yet acted on
+  // (true when it was the cancel key), then the stop as cancelled() makes it.
+  virtual bool cancel_pressed() { return false; }
+  virtual void cancel() {}
+  // Ends the page: the text page's form feed (a report's last page); the
+  // file sinks end their pages themselves.
+  virtual void eject() {}
   // Ends the output: the file written, the printer's job handed over. False
   // when that failed; the sink has said why (error() holds the cause).
   [[nodiscard]] virtual bool close() = 0;
@@ -228,10 +236,13 @@ struct Report {
 
   // The text page (the device switch: printer or ARCH by IMPARC). The
   // heading writes its rows through the console and sets CL to the first
-  // line; a line goes at CL while CL <= last_line.
+  // line; a line goes at CL while CL <= last_line, and the first line of
+  // the report prints the first heading. The cancel line goes two rows
+  // below the last line, at `cancel_column`.
   std::function<void(int page)> heading{};
   int last_line = 58;
   char cancel_key = 'I';
+  int cancel_column = 1;
 
   // The sheet: bold title lines from row 1 in `title_column`, the bold
   // captions on `caption_row`, lines from `first_row`; the file

@@ -2,6 +2,8 @@
 // device switched to the user's printer or the report file (HPRN1), the
 // line counter CL, the page heading when a line would pass the page's last
 // line, the cancel key. Byte for byte what ReportWriter and say() give.
+#include <algorithm>
+
 #include "platform/console/console.h"
 #include "reports/sinks.h"
 #include "shell/report_output.h"
@@ -16,10 +18,16 @@ class TextPage : public Sink {
   explicit TextPage(const Report& r)
       : writer_(r.last_line, [h = r.heading](ReportWriter& w) {
           if (h) h(w.page());
-        }, r.cancel_key) {}
+        }, r.cancel_key), last_line_(r.last_line) {
+    writer_.set_cancel_column(r.cancel_column);
+  }
 
   bool open() override {
-    if (writer_.start()) return true;
+    if (writer_.start()) {
+      // Whatever the page's length, the first line starts the first page.
+      st().CL = std::max(st().CL, last_line_ + 1);
+      return true;
+    }
     writer_.finish();
     error_ = "salida rechazada";
     return false;
@@ -47,6 +55,9 @@ class TextPage : public Sink {
   }
 
   bool cancelled() override { return writer_.cancelled(); }
+  bool cancel_pressed() override { return !writer_.was_cancelled() && writer_.cancel_key_pressed(); }
+  void cancel() override { writer_.cancel(); }
+  void eject() override { con().eject(); }
 
   bool close() override {
     if (writer_.was_cancelled()) return false;
@@ -62,6 +73,7 @@ class TextPage : public Sink {
 
  private:
   ReportWriter writer_;
+  int last_line_;
 };
 
 }  // namespace

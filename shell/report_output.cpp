@@ -400,13 +400,22 @@ bool ReportWriter::start() {
 
 bool ReportWriter::cancelled() {
   if (cancelled_) return true;
+  if (!cancel_key_pressed()) return false;
+  cancel();
+  return true;
+}
+
+bool ReportWriter::cancel_key_pressed() {
   const int k = con().poll_key();
-  if (k <= 0 || k > 255 || upper(std::string(1, static_cast<char>(k)))[0] != cancel_key_) return false;
-  con().say(st().CL + 2, 1, L("▄▀▄▀▄ REPORTE CANCELADO ▄▀▄▀▄"));
+  return k > 0 && k <= 255 && upper(std::string(1, static_cast<char>(k)))[0] == cancel_key_;
+}
+
+void ReportWriter::cancel() {
+  if (cancelled_) return;
+  con().say(st().CL + 2, cancel_col_, L("▄▀▄▀▄ REPORTE CANCELADO ▄▀▄▀▄"));
   con().eject();
   cancelled_ = true;
   (void)finish();  // a cancelled report's file is kept as it stands
-  return true;
 }
 
 void ReportWriter::line() {

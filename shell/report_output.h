@@ -118,9 +118,15 @@ class ReportWriter {
   ReportWriter& operator=(const ReportWriter&) = delete;
 
   [[nodiscard]] bool start();  // HPRN1; false when refused (the message has been shown)
-  // Polls the cancel key (either case). When it came: "▄▀▄▀▄ REPORTE
-  // CANCELADO ▄▀▄▀▄" two rows below CL at column 1, the page ejected, HPRN2.
+  // Polls the cancel key (either case). When it came: cancel().
   bool cancelled();
+  // The two halves of cancelled(), for a report that finishes the row in
+  // hand before it stops: the key read without waiting, and the stop:
+  // "▄▀▄▀▄ REPORTE CANCELADO ▄▀▄▀▄" two rows below CL at the cancel column
+  // (1 unless set), the page ejected, HPRN2.
+  bool cancel_key_pressed();
+  void cancel();
+  void set_cancel_column(int col) { cancel_col_ = col; }
   // Before each line: the heading when CL has passed the limit.
   void line();
   void heading();  // forces one now
@@ -133,6 +139,7 @@ class ReportWriter {
   int limit_;
   Heading heading_;
   char cancel_key_;
+  int cancel_col_ = 1;
   int page_ = 1;
   bool open_ = false, cancelled_ = false;
 };
