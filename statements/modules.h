@@ -80,8 +80,8 @@ struct Module {
   // were not asked: their loop would print nothing of them.
   bool memorandum_needs_order = false;
   const RowPrinter* printer;
-  // Outputs that take the filtered work table whole: the spreadsheet
-  // ("Excell") and the printing kit; none until their sinks are built.
+  // Outputs that take the filtered work table whole instead of the text
+  // page: the spreadsheet ("Excell") and the printing kit.
   const TableOutput* sheet = nullptr;
   const TableOutput* kit = nullptr;
   bool archivo_line = true;  // "Archivo:" + the report file after the eject

@@ -102,13 +102,17 @@ Line LevelPrinter::line_of(const Row& r, Level level) const {
   return l;
 }
 
-void LevelPrinter::row(const Row& r, Page& page) const {
-  Level level = level_of(r, page);
-  if (level == Level::Other && rules_.recognition == Recognition::ChangeOfCode) return;
-  if ((level == Level::ThirdParty || level == Level::Other) && !shows_third_party(r, page)) return;
-  page.print(line_of(r, level));
+std::optional<Level> LevelPrinter::shown_level(const Row& r, Page& page) const {
+  const Level level = level_of(r, page);
+  if (level == Level::Other && rules_.recognition == Recognition::ChangeOfCode) return std::nullopt;
+  if ((level == Level::ThirdParty || level == Level::Other) && !shows_third_party(r, page)) return std::nullopt;
   const Level sums = rules_.sums == SumLevel::AccountTitles ? Level::Account : Level::SubAccount;
   if (level == sums) page.sums().add(r);
+  return level;
+}
+
+void LevelPrinter::row(const Row& r, Page& page) const {
+  if (const std::optional<Level> level = shown_level(r, page)) page.print(line_of(r, *level));
 }
 
 void LevelPrinter::totals(Page& page) const {

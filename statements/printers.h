@@ -14,6 +14,8 @@
 // whose lines follow other rules derives its own printer.
 #pragma once
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,9 @@ struct Choice;
 class TableOutput {
  public:
   virtual ~TableOutput() = default;
-  virtual void print(const Module& m, const Choice& c) const = 0;
+  // The report of the choice; `next` gives the rows of the level in the
+  // work table's order, false after the last.
+  virtual void print(const Module& m, const Choice& c, const std::function<bool(Row&)>& next) const = 0;
 };
 
 // ---- the level printer --------------------------------------------------------------
@@ -150,13 +154,19 @@ class LevelPrinter : public RowPrinter {
   void totals(Page& page) const override;
   bool file_name_lines() const override { return rules_.file_name_lines; }
 
- protected:
-  // The level a row prints at, or 0 when it prints nothing.
-  Level level_of(const Row& r, Page& page) const;
+  // The level a row shows at, nothing when it shows no line (a row below
+  // the last printed code, a third party hidden); the summing level's rows
+  // are added to the page's sums. Other outputs of the statement (the
+  // spreadsheet) show the rows the text shows.
+  std::optional<Level> shown_level(const Row& r, Page& page) const;
   bool emphasised(Level level, const Row& r) const;
   // The code as the row prints it: a title's digits, a third party's
   // account part, "-" and its number.
   virtual std::string code_text(const Row& r, Level level) const;
+
+ protected:
+  // The level a row prints at, or Other when it prints nothing.
+  Level level_of(const Row& r, Page& page) const;
   virtual Line line_of(const Row& r, Level level) const;
   bool shows_third_party(const Row& r, const Page& page) const;
   std::string amount(const Amount& a) const;

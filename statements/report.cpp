@@ -1,12 +1,14 @@
 // The report loop of the statements: the work table filtered to the level
 // chosen, printed row by row under the page heading, with the cancel key,
 // the class sums and the totals.
+#include <memory>
 #include <optional>
 
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
+#include "reports/report.h"
 #include "shell/report_output.h"
 #include "shell/state.h"
 #include "shell/sumctas.h"
@@ -85,28 +87,52 @@ bool in_loop(const Module& m, const Row& r) {
 }
 
 // ---- the page --------------------------------------------------------------------------
+// The statement's lines on the report pipeline's text page: each line of a
+// row printer is a layout of its cells, between the double-strike codes
+// when it is emphasised.
 class Run : public Page {
  public:
   Run(const Module& m, const Choice& c) : m_(m), c_(c) {}
 
+  void attach(reports::Sink& out) { out_ = &out; }
+
   void print(const Line& l) override {
     State& s = st();
-    Console& con_ = con();
-    const int row = s.CL + (first_ ? 0 : l.skip);
+    if (!first_) s.CL += l.skip;
     first_ = false;
-    if (l.emphasis) con_.say(row, 0, s.L71);
-    for (const Cell& cell : l.cells) con_.say(row, cell.col, cell.text);
-    if (l.emphasis) con_.say(row, con_.pcol() - con_.margin(), s.L72);
-    s.CL = row + 1;
+    reports::Layout layout;
+    reports::Row row;
+    auto put = [&](int col, const std::string& text) {
+      const std::string key = std::to_string(layout.size());
+      layout.push_back({.key = key, .col = col});
+      row.set(key, text);
+    };
+    if (l.emphasis) put(0, s.L71);
+    int end = l.emphasis ? static_cast<int>(s.L71.size()) : 0;
+    for (const Cell& cell : l.cells) {
+      put(cell.col, cell.text);
+      end = cell.col + static_cast<int>(cell.text.size());
+    }
+    if (l.emphasis) put(end, s.L72);
+    out_->line(layout, row, {.keep = true});
   }
   Sums& sums() override { return sums_; }
   bool total() const override { return c_.total(); }
   bool zero_rows() const override { return st().CERO == "S"; }
   std::array<std::string, 6>& last_codes() override { return last_; }
 
-  // The heading; on the first page it also holds the first row, printed
-  // whole on the first detail line.
-  void heading(ReportWriter& w) {
+  // A page heading before the row when the page is full, whatever the row
+  // then prints: the sink heads the page before a line that may break it,
+  // and that empty line takes no line of the page.
+  void break_page_if_full() {
+    if (st().CL <= kLastLine) return;
+    out_->line({}, {});
+    --st().CL;
+  }
+
+  // The heading; the row that follows it goes on the first detail line,
+  // without its blank lines.
+  void heading(int page) {
     State& s = st();
     Console& c = con();
     const std::string nivel = level_text(c_);
@@ -119,17 +145,12 @@ class Run : public Page {
     c.say(3, 117, nivel);
     centred_69(3, s.DETA1);
     c.say(3, (65 - static_cast<int>(s.L.size())) / 2, s.L);
-    c.say(4, 125, L("Pág ") + padl(std::to_string(w.page()), 4));
+    c.say(4, 125, L("Pág ") + padl(std::to_string(page), 4));
     for (const Caption& cap : m_.printer->captions()) c.say(5, cap.col, L(cap.text));
     for (const Caption& cap : m_.printer->captions())
       c.say(6, cap.col, std::string(L(cap.text).size(), '-'));
     s.CL = kFirstLine;
     first_ = true;
-  }
-  bool first_page_row() {
-    if (!first_page_) return false;
-    first_page_ = false;
-    return true;
   }
   void no_first() { first_ = false; }
 
@@ -141,21 +162,24 @@ class Run : public Page {
 
   const Module& m_;
   const Choice& c_;
+  reports::Sink* out_ = nullptr;
   Sums sums_;
   std::array<std::string, 6> last_;
-  bool first_ = false;       // the next line goes on the line counter, without its skip
-  bool first_page_ = true;   // the first heading prints the first row
+  bool first_ = false;  // the next line goes on the line counter, without its blank lines
 };
 
-void footer(const Module& m, Run& run) {
+// One line of text at a column, kept on its page.
+void text_line(reports::Sink& out, int col, const std::string& text) {
+  out.line({{.key = "T", .col = col}}, {{"T", text}}, {.keep = true});
+}
+
+void footer(const Module& m, reports::Sink& out) {
   State& s = st();
-  Console& c = con();
   if (m.printer->file_name_lines() && s.IMPARC != 1) {
-    c.say(s.CL + 2, 0, s.L15 + "Nombre Archivo  : " + s.NOMARC + ".TXT");
-    c.say(s.CL + 3, 0, s.L15 + "Carpeta Destino : " + s.CFILE);
-    s.CL += 4;
+    s.CL += 2;
+    text_line(out, 0, s.L15 + "Nombre Archivo  : " + s.NOMARC + ".TXT");
+    text_line(out, 0, s.L15 + "Carpeta Destino : " + s.CFILE);
   }
-  (void)run;
 }
 
 }  // namespace
@@ -164,8 +188,7 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   State& s = st();
   const bool sheet = (m.chooser == Chooser::PrinterScreenSheet && s.IMPARC == 3) ||
                      (m.chooser == Chooser::Kit && s.NDEVICE == 4);
-  if (sheet && m.sheet) return m.sheet->print(m, choice), true;
-  if (m.chooser == Chooser::Kit && !sheet && m.kit) return m.kit->print(m, choice), true;
+  const TableOutput* whole = sheet ? m.sheet : m.chooser == Chooser::Kit ? m.kit : nullptr;
   if (m.work.shared) {
     BuildOptions o;
     o.mes = std::stoi(s.MES);
@@ -182,31 +205,42 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   t.set_filter(filter_for(choice));
   t.go_top();
   const Reader reader(m, t);
+  struct Unfiltered {
+    Table& t;
+    ~Unfiltered() { t.set_filter(nullptr); }
+  } unfiltered{t};
+  if (whole) {
+    whole->print(m, choice, [&](Row& r) {
+      if (t.eof()) return false;
+      r = reader.read(t);
+      t.skip();
+      return true;
+    });
+    return true;
+  }
   Run run(m, choice);
+  const reports::Report report{.name = s.NOMARC,
+                               .title = s.DETA,
+                               .heading = [&run](int page) { run.heading(page); },
+                               .last_line = kLastLine};
+  const std::unique_ptr<reports::Sink> out = reports::make_sink(reports::Destination::Text, report);
+  run.attach(*out);
   if (viewer) INTERRUMPIR();
-  ReportWriter w(kLastLine, [&run](ReportWriter& rw) { run.heading(rw); });
-  if (!w.start()) return false;  // refused: the message has been shown
+  if (!out->open()) return false;
   while (!t.eof()) {
     const Row r = reader.read(t);
     if (!in_loop(m, r)) break;
-    if (w.cancelled()) {
-      t.set_filter(nullptr);
-      return false;
-    }
-    if (s.CL > kLastLine) {
-      w.heading();
-      if (!run.first_page_row()) continue;  // the row goes on the new page
-    }
+    if (out->cancelled()) return false;
+    run.break_page_if_full();
     m.printer->row(r, run);
     run.no_first();
     t.skip();
   }
   m.printer->totals(run);
-  footer(m, run);
-  con().eject();
-  if (s.IMPARC != 1 && m.archivo_line) con().say(s.CL, 0, s.L15 + "Archivo:" + s.CFILE);
-  w.finish();
-  t.set_filter(nullptr);
+  footer(m, *out);
+  out->eject();
+  if (s.IMPARC != 1 && m.archivo_line) text_line(*out, 0, s.L15 + "Archivo:" + s.CFILE);
+  if (!out->close()) return false;
   if (s.IMPARC == 2 && m.viewer && viewer) PE(s.CFILE);
   return true;
 }

@@ -6,6 +6,7 @@
 // forms each row's amounts as it prints, with the signs as stored.
 #include "statements/modules.h"
 #include "statements/printers.h"
+#include "statements/sheet.h"
 
 namespace vek::statements {
 namespace {
@@ -34,18 +35,25 @@ const LevelPrinter kBAAT(movement_third_parties(1, 116, 19),
                                SumLevel::AccountTitles, ThirdPartyRows::Movement,
                                TotalsRule::StoredSigns));
 
+// The spreadsheets: by accounts, sub-accounts and auxiliaries; with the
+// third parties in a column of their own, whose check row adds the credit
+// classes.
+const TrialBalanceSheet kSheetBAAC(kBAAC, false, false);
+const TrialBalanceSheet kSheetBAAS(kBAAS, false, false);
+const TrialBalanceSheet kSheetBAAA(kBAAA, true, true);
+
 // ---- the work tables -------------------------------------------------------------------
 // Text output: the balance and memorandum classes; the spreadsheet takes
 // the result classes too.
 constexpr const char* kBalance = "012389";
-constexpr const char* kSheet = "01234567";
+constexpr const char* kSheetClasses = "01234567";
 
 WorkTableSpec work(const char* routine, int name_width, Copy copy = Copy::None,
                    bool alphabetical = false, bool shared = false) {
   WorkTableSpec w;
   w.routine = routine;
   w.classes = kBalance;
-  w.excel_classes = kSheet;
+  w.excel_classes = kSheetClasses;
   w.layout = WorkLayout{name_width, true, true, true, true, true};
   w.class_order = true;
   w.alphabetical = alphabetical;
@@ -58,7 +66,7 @@ const Prompts kMemorandum{false, true, false, false};
 const Prompts kAll{false, true, true, true};
 
 Module trial(const char* name, const char* menu, const char* title, const char* routine, int depth,
-             const LevelPrinter* printer, std::array<const char*, 4> routines) {
+             const LevelPrinter* printer, const TableOutput* sheet, std::array<const char*, 4> routines) {
   return Module{.name = name,
                 .menu_title = menu,
                 .report_title = title,
@@ -72,18 +80,19 @@ Module trial(const char* name, const char* menu, const char* title, const char* 
                 .loop = Loop::BalanceClasses,
                 .memorandum_needs_order = true,
                 .printer = printer,
+                .sheet = sheet,
                 .routines = routines};
 }
 
 const Module kModules[] = {
     trial("V96BAAC", "REPORTE BALANCE DE PRUEBA -CUENTAS",
-          "        BALANCE DE PRUEBA - CUENTAS          ", "BAAC", 3, &kBAAC,
+          "        BALANCE DE PRUEBA - CUENTAS          ", "BAAC", 3, &kBAAC, &kSheetBAAC,
           {"NIVELA3", "FILTA3", "REPORA3", "REPOTA3"}),
     trial("V96BAASA", "REPORTE BALANCE DE PRUEBA - SUBCUENTAS",
-          "       BALANCE DE PRUEBA - SUBCUENTAS        ", "BAASA", 4, &kBAAS,
+          "       BALANCE DE PRUEBA - SUBCUENTAS        ", "BAASA", 4, &kBAAS, &kSheetBAAS,
           {"NIV4", "FIL4", "REP4", "REPT4"}),
     trial("V96BAAS", "REPORTE BALANCE DE PRUEBA-SUBCTAS Y NIVEL AUXILIAR",
-          "BALANCE DE PRUEBA-SUBCUENTAS Y NIVEL AUXILIAR", "BAAS", 4, &kBAAS,
+          "BALANCE DE PRUEBA-SUBCUENTAS Y NIVEL AUXILIAR", "BAAS", 4, &kBAAS, &kSheetBAAS,
           {"NIVELA4", "FILTA4", "REPORA4", "REPOTA4"}),
     {.name = "V96BAAA",
      .menu_title = "REPORTE BALANCE DE PRUEBA - TERCEROS",
@@ -98,6 +107,7 @@ const Module kModules[] = {
      .loop = Loop::BalanceClasses,
      .memorandum_needs_order = true,
      .printer = &kBAAA,
+     .sheet = &kSheetBAAA,
      .routines = {"NIVELAAA4", "FILTAAA4", "REPORAAA4", "REPOTAAA4"}},
     {.name = "V96BAAT",
      .menu_title = "REPORTE BALANCE SUBCTAS Y TERCEROS-SALDOS ANTERIORES",

@@ -4,6 +4,7 @@
 
 #include "platform/table/table.h"
 #include "statement_fixture.h"
+#include "tests/support/readers.h"
 
 namespace vek::test {
 namespace {
@@ -309,6 +310,83 @@ TEST_F(TrialBalance, ToTheRecordingPrinter) {
   EXPECT_EQ(bytes.find("Archivo:"), std::string::npos);
   const std::vector<std::string> p = lines_of(bytes);
   EXPECT_NE(numbered(p).find("RESULTADO DEL EJERCICIO"), std::string::npos);
+}
+
+// The trial balances to a spreadsheet, read back by LibreOffice: the title
+// block, the captions, one sheet row per row the text shows (the result
+// classes too, the memorandum classes never), amounts as numbers, and the
+// check row of the whole statement: by accounts it takes the credit
+// classes away (0 when they carry a positive sign, convention 2), with the
+// third parties it adds them (0 as stored).
+TEST_F(TrialBalance, ToASpreadsheet) {
+  if (!have_tool("soffice")) GTEST_SKIP() << "soffice (libreoffice-calc-nogui) is not installed";
+  const std::string sheet = resolve("\\VEKTORA\\VEKTXT\\BALANCE.XLSX");
+  const std::string accounts = tree.root() + "/accounts.xlsx";
+  st().NATU = "2";
+  run("V96BAAC", to("E") + "N" + "DS" + kReport + "{Enter}S");
+  ASSERT_TRUE(std::filesystem::exists(sheet)) << mc.dump();
+  EXPECT_FALSE(std::filesystem::exists(resolve("\\VEKTORA\\VEKTXT\\BALANCE.TXT")));
+  std::filesystem::rename(sheet, accounts);
+  st().NATU = "0";
+  run("V96BAAA", to("E") + "N" + "N" + "N" + "ES" + kReport + "{Enter}S");
+  auto books = workbooks_as_csv({accounts, sheet}, tree.root() + "/lo");
+  ASSERT_EQ(books[accounts].size(), 1u);
+  ASSERT_EQ(books[sheet].size(), 1u);
+  const CsvSheet& a = books[accounts].begin()->second;
+  const CsvSheet& t = books[sheet].begin()->second;
+  // A row's fields up to its last non-empty one, each followed by "|".
+  auto cells = [](const CsvSheet& s, size_t row) {
+    std::string out;
+    if (row >= s.size()) return out;
+    size_t n = s[row].size();
+    while (n > 0 && s[row][n - 1].empty()) --n;
+    for (size_t i = 0; i < n; ++i) out += s[row][i] + "|";
+    return out;
+  };
+  // Rows from 1; the sheet's row n is index n - 1.
+  const std::vector<std::pair<size_t, std::string>> by_accounts = {
+      {0, "|\"EMPRESA DE PRUEBA S.A.S.\"|"},
+      {1, "|\"BALANCE DE PRUEBA - CUENTAS\"|"},
+      {2, "|\"Reporte: 15/03/2026\"|"},
+      {3, "|\"MARZO DE 2026\"|"},
+      {5, "\"CODIGO\"|\"NOMBRE DE LA CUENTA\"|\"SALDO ANTERIOR\"|\"D E B I T O S\"|\"C R E D I T O S\"|\"S A L D O S\"|"},
+      {7, "\"1\"|\"ACTIVO\"|1500|100|400|1200|"},
+      {8, "\"11\"|\"DISPONIBLE\"|1500|100|400|1200|"},
+      {9, "\"1105\"|\"CAJA\"|1500|100|400|1200|"},
+      {10, "\"15\"|\"PROPIEDADES PLANTA Y EQUIPO\"|0|0|0|0|"},
+      {11, "\"2\"|\"PASIVO\"|300|300|0|0|"},
+      {14, "\"3\"|\"PATRIMONIO\"|1000|0|0|1000|"},
+      {17, "\"4\"|\"INGRESOS\"|500|0|0|500|"},
+      {20, "\"5\"|\"GASTOS\"|300|0|0|300|"},
+      {22, "\"5105\"|\"GASTOS DE PERSONAL\"|300|0|0|300|"},
+      {23, "|\"CUADRE\"|0|400|400|0|"},
+  };
+  for (const auto& [row, want] : by_accounts) EXPECT_EQ(cells(a, row), want) << "row " << row + 1;
+  // Titles bold, amounts as numbers with their format, a border under the
+  // amounts of the last row.
+  const std::string styles = workbook_styles(accounts, tree.root());
+  for (const char* want : {"!A8 bold\n", "!C8 bold right fmt=#,##0.00\n", "!F23 bold border right fmt=#,##0.00\n",
+                           "!col 2 width 40\n"})
+    EXPECT_NE(styles.find(want), std::string::npos) << want << "\n" << styles;
+  EXPECT_EQ(a.size(), 24u);
+  // With the third parties: their number in a column of its own, only
+  // those with amounts (zero balances were not asked), and the check row 0.
+  size_t zapata = 0;
+  for (size_t r = 7; r < t.size(); ++r) {
+    EXPECT_EQ(cells(t, r).find("CUENTAS DE ORDEN"), std::string::npos) << cells(t, r);
+    if (cells(t, r) == "\"110505\"|\"800123456\"|\"ZAPATA LTDA\"|1000|0|300|700|") zapata = r + 1;
+  }
+  ASSERT_NE(zapata, 0u);
+  // A third party's line is plain; its sub-account title above it stands out.
+  const std::string third_styles = workbook_styles(sheet, tree.root());
+  const std::string z = std::to_string(zapata), title = std::to_string(zapata - 1);
+  EXPECT_EQ(third_styles.find("!A" + z + " bold"), std::string::npos) << third_styles;
+  EXPECT_NE(third_styles.find("!D" + z + " right fmt=#,##0.00\n"), std::string::npos) << third_styles;
+  EXPECT_NE(third_styles.find("!A" + title + " bold\n"), std::string::npos) << third_styles;
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(cells(t, 5), "\"CODIGO\"|\"TERCERO\"|\"NOMBRE DE LA CUENTA\"|\"SALDO ANTERIOR\"|\"D E B I T O S\"|"
+                         "\"C R E D I T O S\"|\"S A L D O S\"|");
+  EXPECT_EQ(cells(t, t.size() - 1), "||\"CUADRE\"|0|400|400|0|");
 }
 
 }  // namespace
