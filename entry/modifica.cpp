@@ -211,9 +211,10 @@ bool ask_voucher_type(LineData& d, const std::string& code, const Amount& debit)
   return true;
 }
 
-// The withholding base and rate again, the base computed from the line's
-// amount and the rate typed. The amount is taken as it stands (never
-// negative), so a debit line keeps a base of the same sign as at entry.
+// The withholding base and rate again: the rate typed, the base computed
+// from the line's amount and that rate. The amount is taken as it stands
+// (never negative), so a debit line keeps a base of the same sign as at
+// entry.
 void recheck_withholding(LineData& d, const std::string& code, const Amount& value) {
   const State& s = st();
   Console& c = con();
@@ -222,12 +223,14 @@ void recheck_withholding(LineData& d, const std::string& code, const Amount& val
   const RateBase per = which == Check::Percent ? RateBase::Percent : RateBase::PerMille;
   const Amount divisor = Amount::of(per == RateBase::Percent ? 100 : 1000);
   const Table& m = mov();
+  // The base follows from the value and the rate, so only the rate is
+  // asked; the stored base is shown until the new one replaces it.
   Amount base = m.n("HORTE").abs();
   const std::string stored_rate = trim(m.c("HORTEP"));
   Amount rate = stored_rate.find('*') == std::string::npos ? Amount::parse(stored_rate) : Amount();
+  c.say(18, 27, base, s.DIGM);
   for (;;) {
     Fields f;
-    f.add(18, 27, base, s.DIGM).range(Amount(), kMaxAmount);
     f.add(18, 58, rate, "999.99").range(Amount(), Amount::parse("999.99"));
     c.read(f);
     base = rate.is_zero() ? Amount() : (value * divisor).div(rate, 0);
@@ -293,7 +296,7 @@ Asked ask_new_code() {
   c.say(24, 2, L("Código"));
   s.CODI6 = padr(s.CODI6, 6);
   Fields code;
-  code.add(24, 9, s.CODI6, "!!!!!!");
+  code.add(24, 9, s.CODI6, kCodePicture);
   c.read(code);
   if (s.CODI6[0] == 'F') return Asked::Finish;
   if (non_blank(s.CODI6) < 6) return Asked::Again;

@@ -29,6 +29,9 @@ inline void show_key_bar(std::string_view title, const std::vector<KeyLabel>& ke
 // How many characters of `s` are not blanks.
 size_t non_blank(const std::string& s);
 
+// The six digits of an account code (CODI6), asked over a proposal that the
+// first key typed clears.
+inline constexpr const char* kCodePicture = "@K !!!!!!";
 // The parts of an account code that follow its six digits, asked on `row`
 // of the line entry:
 // The auxiliary (when the sub-account keeps them; CTASMOSTRAR has told)

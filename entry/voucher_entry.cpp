@@ -251,10 +251,12 @@ class Entry {
     if (s.CCCH == 1)
       s.CCCH = 0;
     else if (s.MDD == s.MCC)
-      s.CODI6[0] = 'C';
+      s.CODI6 = "C     ";  // the whole proposal: no tail of the last code behind it
     c.say(23, 2, L("Código"));
     Fields f;
-    f.add(23, 9, s.CODI6, "!!!!!!");
+    // The first key clears the proposal, so a code typed short stays short
+    // and is asked again instead of borrowing the last code's digits.
+    f.add(23, 9, s.CODI6, kCodePicture);
     c.read(f);
     if (s.CODI6[0] == 'C') return Code::NextVoucher;
     if (s.CODI6[0] == 'F') return Code::Finish;

@@ -77,6 +77,7 @@ void check(RateBase per) {
   Console& c = con();
   Amount base = s.RTEANT;
   Amount rate;  // starts at 0 in every check
+  size_t start = 0;  // after a refusal, the rate: what the operator retypes
   for (;;) {
     // The base's 18 columns fit inside the box only from column 61.
     s.FIL1 = 14, s.COL1 = 60, s.FIL2 = 20, s.COL2 = 79;
@@ -87,7 +88,8 @@ void check(RateBase per) {
     Fields f;
     f.add(16, 61, base, s.DIGM).range(Amount(), Amount::parse("999999999999.99"));
     f.add(17, 73, rate, "999.99").range(Amount(), Amount::parse("999.99"));
-    c.read(f);
+    c.read(f, start);
+    start = 1;
     if (!entry::withholding_accepted(s.VALOR, base, rate, per)) {
       const Amount diff = entry::withholding_difference(s.VALOR, base, rate, per);
       notice("Error diferencia", "$ " + transform(diff, "999,999,999.99"));

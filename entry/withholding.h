@@ -47,7 +47,7 @@ namespace vek {
 // The checks, on the screen: ask the base and the rate until they give
 // VALOR within one unit; then RTE holds the base and RTEP the rate text.
 // The base proposed is the last one accepted on this screen (RTEANT); the
-// rate starts at 0.
+// rate starts at 0. After a refusal the cursor goes back to the rate.
 void RETEFTE();   // rate in percent
 void RETEFTE1();  // rate per mille
 

@@ -194,9 +194,10 @@ class Console {
   // as it was before. An exception from `fn` still takes it back.
   void hand_over(const std::function<void()>& fn);
 
-  // Field prompts (READ): edits the fields together; true when a variable
-  // changed. See Fields.
-  bool read(Fields& fields);
+  // Field prompts (READ): edits the fields together, the cursor first in
+  // field `start` (0-based; a retry goes back to the field in error); true
+  // when a variable changed. See Fields.
+  bool read(Fields& fields, size_t start = 0);
   // Light-bar menu (MENU TO): the 1-based prompt chosen, 0 on Esc when no
   // routine is bound to Esc. Prompts show in the standard colour, the bar in
   // the enhanced one; `start` is highlighted first.

@@ -325,7 +325,7 @@ Fields::Field& Fields::add(int row, double col, bool& var, std::string_view pict
   return append(fields_, std::move(f));
 }
 
-bool Console::read(Fields& fields) {
+bool Console::read(Fields& fields, size_t start) {
   std::vector<Edit> edits;
   std::vector<std::string> before;
   for (auto& fp : fields.fields_) {
@@ -339,8 +339,8 @@ bool Console::read(Fields& fields) {
   if (edits.empty()) return false;
   const CursorShape shape = cursor_shape();
   const int last = static_cast<int>(edits.size()) - 1;
-  int i = 0;
-  edits[0].enter();
+  int i = std::min(static_cast<int>(start), last);
+  edits[i].enter();
   for (bool done = false; !done;) {
     Edit& e = edits[i];
     e.draw(*this, true);

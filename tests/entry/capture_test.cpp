@@ -3,7 +3,12 @@
 // check and F10, over the demo company's March.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
 #include "capture_fixture.h"
+#include "platform/table/os.h"
 #include "shell/nit.h"
 
 namespace vek::test {
@@ -20,7 +25,7 @@ TEST_F(CaptureTest, ABalancedVoucherReachesTheMovementAndEveryTotal) {
                   keys({"513525", "800123456", "01", "AGUA MARZO", "1000000", "D", ""}) +
                   // Income-tax withheld: 3.4 % misses, 3.5 % is taken.
                   keys({"236540", "", "", "RETENCION", "35000", "C",
-                        "1000000{Enter}3.4{Enter}{Enter}{Enter}3.5{Enter}"}) +
+                        "1000000{Enter}3.4{Enter}{Enter}3.5{Enter}"}) +
                   // The bank's auxiliary, proposed the month's unbalance.
                   keys({"111005{Enter}01", "", "", "PAGO", "", "C", ""}) +
                   "F{Enter}{F10}");
@@ -217,6 +222,37 @@ TEST_F(CaptureTest, NothingOfALineOrVoucherReachesTheNext) {
   EXPECT_EQ(trim(mc.text_at(7, 33, 18)), "35,000.00") << mc.dump();
 }
 
+// The code field kept the tail of the last code behind the proposed "C":
+// after a voucher ending on 233595, typing 4135 gave 413595, and the line
+// went to an account nobody typed. The proposal is now "C" alone, and the
+// first key typed clears whatever is proposed, so a code typed short is
+// asked again instead of being completed by the last one.
+TEST_F(CaptureTest, ACodeTypedShortIsAskedAgainNeverCompletedByTheLastCode) {
+  const std::string first = kOpen + keys({"110505", "800123456", "", "CAJA", "500", "D", ""});
+  const std::string balanced = first + keys({"233595", "", "", "GASTO", "", "C", ""});
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* field;  // the code field as it waits
+    bool goes_on;       // the third party is asked next
+  };
+  const Case cases[] = {
+      {"the proposal is C alone", balanced, "C     ", false},
+      {"a short code over the C", balanced + "4135{Enter}", "C     ", false},
+      {"a short code over the last code", first + "2335{Enter}", "2335  ", false},
+      {"the last code taken whole", first + "{Enter}", "110505", true},
+      {"a whole code typed", balanced + "413595{Enter}", "413595", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestScreen screen;
+    run_to_wait(screen, c.keys);
+    EXPECT_EQ(mc.text_at(23, 9, 6), c.field) << mc.dump();
+    EXPECT_EQ(mc.row_text(23).find("Tercero") != std::string::npos, c.goes_on) << mc.dump();
+    reset_db();
+  }
+}
+
 TEST_F(CaptureTest, ARegisteredInvoiceNumberIsShownAndMayTakeMoreLines) {
   TestScreen screen(entry::CheckScreen::Invoices, entry::Registry::Invoices);
   run(screen, kOpen + keys(kCashDebit500) + keys({"413502", "", "", "VENTA", "", "C", ""}) + "F{Enter}{F10}");
@@ -270,6 +306,64 @@ TEST_F(CaptureTest, ALineWhosePostingMeetsALockIsNeitherWrittenNorCounted) {
   EXPECT_EQ(mov->count(), 1);
   mov->go_top();
   EXPECT_EQ(rtrim(mov->c("HOC4")), "CAJA");
+  EXPECT_TRUE(books_agree());
+}
+
+}  // namespace
+}  // namespace vek::test
+
+namespace vek::test {
+namespace {
+
+// Once the journal's header is zeroed (the group's commit point), every
+// read and write of the tables fails until the test lets go: a disk that
+// fills up, or fails, just after a posting reached the books.
+struct FailAfterCommit : table::Os {
+  int journal = -1;
+  bool failing = false;
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = Os::open(path, flags, mode);
+    // The journal is made as "VJ....TMP" and renamed ".JNL" once synced.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.rfind("VJ", 0) == 0 && name.size() > 4 && name[name.size() - 4] == '.') journal = fd;
+    return fd;
+  }
+  ssize_t pread(int fd, void* buf, size_t n, off_t off) override {
+    if (failing) return errno = EIO, -1;
+    return Os::pread(fd, buf, n, off);
+  }
+  ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
+    if (failing) return errno = ENOSPC, -1;
+    const ssize_t done = Os::pwrite(fd, buf, n, off);
+    const char* b = static_cast<const char*>(buf);
+    if (fd == journal && off == 0 && std::all_of(b, b + n, [](char c) { return c == 0; })) failing = true;
+    return done;
+  }
+};
+
+// A failure after the commit point (the disk full while the posting moved
+// the cursor back to the new line) was reported as a failed posting,
+// although the line was in the books: the operator typed it again and
+// posted it twice. Now the posting reports success with a warning that
+// does not say the line is missing, and the voucher's totals count it.
+TEST_F(CaptureTest, AFailureAfterTheCommitIsAWarningAndTheLineCounts) {
+  FailAfterCommit os;
+  table::OsOverride guard(&os);
+  mc.set_key(key::F11, [&] { os.failing = false; });  // the disk recovers while the warning is read
+  const std::string line = keys({"110505", "800123456", "", "CAJA", "500", "D", ""});
+  TestScreen screen;
+  // The warning, as it waits to be acknowledged.
+  run_to_wait(screen, kOpen + line + "{F11}");
+  EXPECT_TRUE(shows("quedó grabada")) << mc.dump();
+  EXPECT_FALSE(shows("no grabada")) << mc.dump();
+  reset_db();
+  // Acknowledged: the voucher's debits count the line.
+  run_to_wait(screen, kOpen + line + "{F11}{Enter}");
+  EXPECT_EQ(trim(mc.text_at(6, 33, 18)), "500.00") << mc.dump();
+  mc.set_key(key::F11, {});
+  reset_db();
+  auto mov = movement();
+  EXPECT_EQ(mov->count(), 2) << "each line posted once";
   EXPECT_TRUE(books_agree());
 }
 

@@ -213,8 +213,8 @@ TEST_F(CorrectionsTest, AVoucherTypeMissingFromThePeriodChangesNothingOfTheType)
 // withholding reports would then add the two kinds of line with opposite
 // signs. Both now keep the sign of the entry.
 TEST_F(CorrectionsTest, AWithholdingRecheckStoresTheBaseAsTheEntryDoes) {
-  run_routine(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}5{Enter}") +
-                           on(6, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}") + "{F10}");
+  run_routine(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}5{Enter}") +
+                           on(6, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}") + "{F10}");
   EXPECT_EQ(line(2, "HORTE"), "700.00");
   EXPECT_EQ(line(2, "HORTEP"), "05.00");
   EXPECT_EQ(line(6, "HODEBIT"), "7.00");
@@ -222,9 +222,37 @@ TEST_F(CorrectionsTest, AWithholdingRecheckStoresTheBaseAsTheEntryDoes) {
   EXPECT_EQ(line(6, "HORTEP"), "03.50");
 
   // A rate of 0 gives no base for a value above 1.
-  run_routine_to_wait(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}0{Enter}"));
+  run_routine_to_wait(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}0{Enter}"));
   EXPECT_TRUE(shows("Error diferencia")) << mc.dump();
   EXPECT_TRUE(shows("-35.00")) << mc.dump();
+  reset_db();
+  EXPECT_TRUE(books_agree());
+}
+
+// After "Error diferencia" or "Tasa no admitida" the withholding box asked
+// again from the base, so a new rate typed at once went into the base; and
+// a correction asked for a base it then replaced with the one computed
+// from the value. A retry now returns to the field in error (the rate; the
+// voucher type after "No disponible"), and a computed base is not asked.
+TEST_F(CorrectionsTest, ARetryReturnsToTheFieldInErrorAndAComputedBaseIsNotAsked) {
+  // The line entry: 3.4 % misses, the rate typed again at once is taken.
+  run_routine(V96CAP1, kPrefix + kNumberAndDay +
+                           keys({"236540", "800123456", "", "RETENCION", "35000", "C",
+                                 "1000000{Enter}3.4{Enter}{Enter}3.5{Enter}"}) +
+                           keys({"110505", "", "", "CAJA", "", "D", ""}) + kEnd);
+  EXPECT_EQ(line(8, "HORTE"), "1000000.00");
+  EXPECT_EQ(line(8, "HORTEP"), "03.50");
+  // A correction asks only the rate: 100 % has no stored text, then 5 %
+  // gives the base 700 of the line's 35.00.
+  run_routine_to_wait(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}"));
+  EXPECT_TRUE(shows("Tasa no admitida")) << mc.dump();
+  reset_db();
+  run_routine(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}{Enter}5{Enter}") + "{F10}");
+  EXPECT_EQ(line(2, "HORTE"), "700.00");
+  EXPECT_EQ(line(2, "HORTEP"), "05.00");
+  // A voucher type not among the period's: its field is asked again.
+  run_routine_to_wait(V96CAP9, kPrefix + "7{Enter}{Enter}8{Enter}{Enter}");
+  EXPECT_TRUE(shows("Comp.Diario #.0803")) << mc.dump();
   reset_db();
   EXPECT_TRUE(books_agree());
 }

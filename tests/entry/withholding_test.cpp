@@ -142,7 +142,7 @@ TEST_F(WithholdingBox, AsksAgainUntilTheValuesAgreeAndStoresTheRateText) {
 }
 
 TEST_F(WithholdingBox, AcceptedValuesReachTheLineAndTheBaseIsProposedNext) {
-  check(RETEFTE, "35000", "1000000{Enter}3.4{Enter}{Enter}{Enter}3.5{Enter}");
+  check(RETEFTE, "35000", "1000000{Enter}3.4{Enter}{Enter}3.5{Enter}");
   EXPECT_EQ(st().RTE, A("1000000"));
   EXPECT_EQ(st().RTEP, "03.50");
   // The next check proposes the base and starts the rate at 0.
@@ -152,7 +152,7 @@ TEST_F(WithholdingBox, AcceptedValuesReachTheLineAndTheBaseIsProposedNext) {
 }
 
 TEST_F(WithholdingBox, PerMilleCheckDividesByAThousand) {
-  check(RETEFTE1, "10000", "1000000{Enter}1{Enter}{Enter}{Enter}10{Enter}");
+  check(RETEFTE1, "10000", "1000000{Enter}1{Enter}{Enter}10{Enter}");
   EXPECT_EQ(st().RTEP, "10.00");
   EXPECT_EQ(mc.tones().size(), 4u);  // one acknowledge
 }
@@ -166,7 +166,7 @@ TEST_F(WithholdingBox, ARateOfAHundredIsRefusedNotStoredAsAsterisks) {
   EXPECT_TRUE(shows("Tasa no admitida")) << screen();
   EXPECT_TRUE(st().RTE.is_zero());
   while (mc.keys_pending()) mc.poll_key();
-  check(RETEFTE, "100.40", "100{Enter}100{Enter}{Enter}1004{Enter}10{Enter}");
+  check(RETEFTE, "100.40", "100{Enter}100{Enter}{Enter}{Up}1004{Enter}10{Enter}");
   EXPECT_EQ(st().RTE, A("1004"));
   EXPECT_EQ(st().RTEP, "10.00");
 }

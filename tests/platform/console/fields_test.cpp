@@ -110,6 +110,7 @@ struct MoveCase {
   const char* keys;
   const char* expected;  // a b c after the read
   size_t keys_left;      // keys the read did not take
+  size_t start = 0;      // the field the cursor starts in
 };
 
 TEST_F(FieldPrompt, MovesBetweenFieldsAndEndsByTheRules) {
@@ -121,6 +122,9 @@ TEST_F(FieldPrompt, MovesBetweenFieldsAndEndsByTheRules) {
       {"esc does not end the read", "{Esc}A{Esc}{Enter}{Enter}{Enter}", "A - -", 0},
       {"typing a full field does not leave it", "AZ{Enter}{Enter}{PgDn}", "A - -", 0},
       {"the read ends before later keys", "{PgDn}xyz", "- - -", 3},
+      {"a read may start in a later field", "B{Enter}C{Enter}", "- B C", 0, 1},
+      {"and move up from there", "{Up}A{Enter}B{Enter}C{Enter}", "A B C", 0, 1},
+      {"a start past the last is the last", "C{Enter}", "- - C", 0, 7},
   };
   for (const auto& c : cases) {
     std::string a = "-", b = "-", cc = "-";
@@ -129,7 +133,7 @@ TEST_F(FieldPrompt, MovesBetweenFieldsAndEndsByTheRules) {
     f.add(2, 0, b);
     f.add(3, 0, cc);
     mc.keys(c.keys);
-    mc.read(f);
+    mc.read(f, c.start);
     EXPECT_EQ(a + " " + b + " " + cc, c.expected) << c.name;
     EXPECT_EQ(mc.keys_pending(), c.keys_left) << c.name;
     while (mc.poll_key() != 0) {
