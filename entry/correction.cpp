@@ -7,7 +7,7 @@
 //              refusal holds nothing (LockRefused).
 //   CHECKED    the line is still there and as the correction expects; every
 //              row it takes the old amount out of agrees with the movement
-//              (entry/recompute.h). Otherwise Refused, nothing written.
+//              (entry/check_month.h). Otherwise Refused, nothing written.
 //   STAGED     the totals and the line changed in memory under the group.
 //   APPLIED    the group's commit: all reach the files, or none.
 //   ERROR      anything failing before APPLIED rolls the group back.
@@ -21,7 +21,7 @@
 #include "catalog/reach.h"
 #include "entry/books_internal.h"
 #include "entry/frame.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"

@@ -1,6 +1,6 @@
 // post(): journal lines into the movement and every total they feed.
 //
-// Invariants (every posting keeps them; entry/recompute.h checks them):
+// Invariants (every posting keeps them; entry/check_month.h checks them):
 //  1. A line is in the month's movement if and only if its amount is in
 //     the month's debit or credit column of every row catalog/reach.h says
 //     it reaches (levels, posting row, the cost centre's rows) and in the

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "shell/registry.h"
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 
 namespace vek::statements {
 namespace {

@@ -1,5 +1,5 @@
 // The statements as data: one row per statement module holding everything
-// in which the statements differ, and the frame (statements/frame.h) that
+// in which the statements differ, and the frame (statements/statement_frame.h) that
 // runs any of them. A statement is its row plus, where its lines are not
 // those of a family already built, a row printer.
 //

@@ -13,7 +13,7 @@
 #include "shell/state.h"
 #include "shell/sumctas.h"
 #include "shell/vekedi.h"
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 #include "statements/printers.h"
 
 namespace vek::statements {

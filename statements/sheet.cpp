@@ -3,7 +3,7 @@
 #include "reports/report.h"
 #include "reports/sinks.h"
 #include "shell/state.h"
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 #include "statements/modules.h"
 
 namespace vek::statements {

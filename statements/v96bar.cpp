@@ -7,7 +7,7 @@
 #include "platform/table/table.h"
 #include "shell/areas.h"
 #include "shell/state.h"
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 #include "statements/modules.h"
 #include "statements/printers.h"
 

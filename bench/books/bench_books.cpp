@@ -44,7 +44,7 @@
 #include "shell/areas.h"
 #include "shell/paths.h"
 #include "shell/state.h"
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 #include "statements/modules.h"
 
 using namespace vek;

@@ -12,7 +12,7 @@
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "catalog/layouts.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "install/installer.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "entry/frame.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "entry/voucher_entry.h"
 #include "entry/withholding.h"
 #include "platform/table/table.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "catalog/fileset.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "install/installer.h"
 #include "shell/areas.h"
 #include "shell/paths.h"

@@ -15,7 +15,7 @@
 #include "catalog/fileset.h"
 #include "entry/grabmvto.h"
 #include "entry/posting.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "platform/table/table.h"
 #include "tests/shell/screen_fixture.h"
 

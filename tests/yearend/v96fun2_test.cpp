@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "entry/grabmvto.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "platform/output/output.h"
 #include "shell/areas.h"
 #include "shell/paths.h"

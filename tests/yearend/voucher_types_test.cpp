@@ -12,7 +12,7 @@
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "shell/period.h"
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 #include "shell/paths.h"
 #include "tests/catalog/catalogue_fixture.h"
 #include "tests/support/os_faults.h"

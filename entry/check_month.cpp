@@ -1,4 +1,4 @@
-#include "entry/recompute.h"
+#include "entry/check_month.h"
 
 #include <map>
 #include <optional>

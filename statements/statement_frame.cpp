@@ -1,5 +1,5 @@
 // The statement frame: entry dialog, work table and level menu.
-#include "statements/frame.h"
+#include "statements/statement_frame.h"
 
 #include <optional>
 
