@@ -9,7 +9,7 @@
 #include "install/charts.h"
 #include "install/demo_books.h"
 #include "install/menu_tree.h"
-#include "install/templates.h"
+#include "install/year_templates.h"
 #include "platform/output/output.h"
 #include "shell/paths.h"
 

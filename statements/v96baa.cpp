@@ -6,7 +6,7 @@
 // forms each row's amounts as it prints, with the signs as stored.
 #include "statements/modules.h"
 #include "statements/printers.h"
-#include "statements/sheet.h"
+#include "statements/statement_sheet.h"
 
 namespace vek::statements {
 namespace {

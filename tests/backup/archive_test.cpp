@@ -9,7 +9,7 @@
 
 #include "backup/archive.h"
 #include "backup/file_list.h"
-#include "backup/fuzz.h"
+#include "backup/archive_fuzz.h"
 #include "platform/output/output.h"
 #include "tests/backup/zip_maker.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "backup/fuzz.h"
+#include "backup/archive_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string dir = [] {

@@ -10,7 +10,7 @@
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "install/menu_tree.h"
-#include "install/templates.h"
+#include "install/year_templates.h"
 #include "shell/paths.h"
 #include "shell/secret.h"
 #include "tests/support/fixture.h"

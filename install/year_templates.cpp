@@ -1,4 +1,4 @@
-#include "install/templates.h"
+#include "install/year_templates.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "statements/sheet.h"
+#include "statements/statement_sheet.h"
 
 #include "reports/report.h"
 #include "reports/sinks.h"

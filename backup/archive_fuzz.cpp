@@ -1,4 +1,4 @@
-#include "backup/fuzz.h"
+#include "backup/archive_fuzz.h"
 
 #include <unistd.h>
 
