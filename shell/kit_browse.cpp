@@ -32,7 +32,8 @@ void TableRows::set_filter(table::Predicate filter) {
   t_.set_filter(std::move(filter));
 }
 
-bool TableRows::visible() const { return !t_.eof() && !t_.deleted() && (!filter_ || filter_(t_)); }
+// The table says: its filter, and the scope and record range a query set on it.
+bool TableRows::visible() const { return t_.visible(); }
 
 // ---- cells --------------------------------------------------------------------------
 

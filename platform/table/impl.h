@@ -85,6 +85,11 @@ class Table::Impl {
   bool walk_index(Index::Pos p, int dir, const Predicate* cond);
   bool walk_from_top(const Predicate* cond);
   bool walk_from_bottom();
+  // The first entry from `p` in direction `dir` that lies in the scope,
+  // jumping over the keys between ranges; page 0 when none is left.
+  Index::Pos into_scope(Index& ix, Index::Pos p, int dir);
+  bool in_record_range(uint32_t r) const { return range_first == 0 || (r >= range_first && r <= range_last); }
+  bool in_scope();  // the current record's key, under the current order
   void move_prepare();  // invariant 2, then the read scope is the caller's
   long each_visible(const Predicate& cond, const std::function<void()>& fn);
 
@@ -109,6 +114,8 @@ class Table::Impl {
   Index::Pos cursor;
   uint64_t cursor_version = ~uint64_t(0);
   Predicate filter;
+  std::vector<KeyRange> scope;
+  uint32_t range_first = 0, range_last = 0;
 
   bool file_locked = false;
   std::vector<uint32_t> rec_locks;

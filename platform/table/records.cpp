@@ -80,6 +80,7 @@ void Table::set_index(const std::vector<std::string>& paths) {
   }
   t.indexes.clear();
   t.order = 0;
+  t.scope.clear();
   {
     Impl::Scope s(t, true);
     for (auto& p : found) t.attach(p);
@@ -98,6 +99,7 @@ void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
   t.write_back();
   t.indexes.clear();
   t.order = 0;
+  t.scope.clear();
   {
     Impl::Scope s(t, true);
     t.indexes.push_back(t.rebuilt(ipath, std::string(key_expr)));
@@ -124,6 +126,7 @@ void Table::set_order(int n) {
   Impl& t = *impl_;
   if (n < 0 || n > int(t.indexes.size())) throw TableError(t.path, "no index number " + std::to_string(n));
   t.move_prepare();
+  if (n != t.order) t.scope.clear();
   t.order = n;
   t.cursor_version = ~uint64_t(0);
 }

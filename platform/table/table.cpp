@@ -585,7 +585,11 @@ void Table::Impl::move_prepare() {
 }
 
 bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {
-  for (; r >= 1 && r <= int64_t(count); r += dir) {
+  int64_t lo = 1, hi = count;
+  if (range_first != 0) lo = std::max<int64_t>(lo, range_first), hi = std::min<int64_t>(hi, range_last);
+  if (dir > 0 && r < lo) r = lo;
+  if (dir < 0 && r > hi) r = hi;
+  for (; r >= lo && r <= hi; r += dir) {
     load(uint32_t(r));
     if (visible() && (!cond || !*cond || (*cond)(*self))) {
       cursor_version = ~uint64_t(0);
@@ -598,8 +602,10 @@ bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {
 bool Table::Impl::walk_index(Index::Pos p, int dir, const Predicate* cond) {
   Index& ix = *ordering();
   for (; p.page; p = dir > 0 ? ix.next(p) : ix.prev(p)) {
+    if (!scope.empty() && !(p = into_scope(ix, p, dir)).page) break;
     uint32_t r = ix.recno_at(p);
     if (r == 0 || r > count) continue;  // an entry left by a crash before its record
+    if (!in_record_range(r)) continue;
     load(r);
     if (visible() && (!cond || !*cond || (*cond)(*self))) {
       cursor = p;
@@ -608,6 +614,57 @@ bool Table::Impl::walk_index(Index::Pos p, int dir, const Predicate* cond) {
     }
   }
   return false;
+}
+
+namespace {
+
+// A key's first bytes against a bound, over the bound's length (or the
+// key's, when the bound is longer).
+int compare_prefix(std::string_view key, const std::string& bound) {
+  const size_t n = std::min(key.size(), bound.size());
+  return key.substr(0, n).compare(std::string_view(bound).substr(0, n));
+}
+
+// The last entry whose first to.size() bytes are not above `to`.
+Index::Pos last_not_above(Index& ix, const std::string& to) {
+  std::string next = to;
+  while (!next.empty() && static_cast<unsigned char>(next.back()) == 0xFF) next.pop_back();
+  if (next.empty()) return ix.last();
+  next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
+  const Index::Pos p = ix.lower_bound(next.data(), next.size());
+  return p.page ? ix.prev(p) : ix.last();
+}
+
+}  // namespace
+
+Index::Pos Table::Impl::into_scope(Index& ix, Index::Pos p, int dir) {
+  // Each jump lands strictly further on, at the edge of a range, so this
+  // ends after at most one jump per range.
+  while (p.page) {
+    const std::string_view key = ix.key_at(p);
+    if (dir > 0) {
+      auto r = std::find_if(scope.begin(), scope.end(), [&](const KeyRange& k) { return compare_prefix(key, k.to) <= 0; });
+      if (r == scope.end()) return {};
+      if (compare_prefix(key, r->from) >= 0) return p;
+      p = ix.lower_bound(r->from.data(), std::min(r->from.size(), ix.key_len()));
+    } else {
+      auto r = std::find_if(scope.rbegin(), scope.rend(), [&](const KeyRange& k) { return compare_prefix(key, k.from) >= 0; });
+      if (r == scope.rend()) return {};
+      if (compare_prefix(key, r->to) <= 0) return p;
+      p = last_not_above(ix, r->to.substr(0, std::min(r->to.size(), ix.key_len())));
+    }
+  }
+  return p;
+}
+
+bool Table::Impl::in_scope() {
+  Index* ix = ordering();
+  if (scope.empty() || !ix) return true;
+  key_of(*ix, rec, kbuf);
+  const std::string_view key(kbuf.data(), ix->key_len());
+  return std::any_of(scope.begin(), scope.end(), [&](const KeyRange& k) {
+    return compare_prefix(key, k.from) >= 0 && compare_prefix(key, k.to) <= 0;
+  });
 }
 
 bool Table::Impl::walk_from_top(const Predicate* cond) {
@@ -758,5 +815,27 @@ uint32_t Table::reccount() const {
 }
 
 void Table::set_filter(Predicate p) { impl_->filter = std::move(p); }
+
+void Table::set_scope(std::vector<KeyRange> ranges) {
+  impl_->move_prepare();
+  impl_->scope = std::move(ranges);
+}
+
+void Table::set_record_range(uint32_t first, uint32_t last) {
+  impl_->move_prepare();
+  impl_->range_first = first == 0 && last == 0 ? 0 : std::max<uint32_t>(first, 1);
+  impl_->range_last = last;
+  if (impl_->range_first != 0 && last < impl_->range_first) {
+    // An empty range: nothing is visible.
+    impl_->range_first = UINT32_MAX;
+    impl_->range_last = 0;
+  }
+}
+
+bool Table::visible() const {
+  Impl& t = *impl_;
+  if (t.at_eof || t.rec[0] == fmt::kDeleted || !t.in_record_range(t.recno)) return false;
+  return t.in_scope() && (!t.filter || t.filter(*this));
+}
 
 }  // namespace vek::table

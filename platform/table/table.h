@@ -50,6 +50,14 @@ class TableError : public std::runtime_error {
 class Table;
 using Predicate = std::function<bool(const Table&)>;  // empty = every record
 
+// A range of keys of an index: the keys whose first from.size() bytes are
+// not below `from` and whose first to.size() bytes are not above `to`, so
+// that a key equals a shorter bound when it begins with it ({"01", "01"}:
+// every key beginning with "01").
+struct KeyRange {
+  std::string from, to;
+};
+
 struct CopyOptions {
   std::vector<std::string> fields;  // empty = all, else in this order
   Predicate cond;                   // read on the source
@@ -90,6 +98,21 @@ class Table {
   uint32_t recno() const;     // reccount()+1 at the end
   uint32_t reccount() const;  // deleted included
   void set_filter(Predicate p);  // nullptr: none. It must not move this table.
+  // The scope: the keys of the current order that movements keep to, as
+  // ranges in ascending order that do not overlap. Movements, seeks,
+  // locate, the loops and the copies jump from range to range, so they
+  // cost what lies in range, not the table. Empty: none. A change of
+  // order (set_order, set_index, index_on) drops it; in record order it
+  // has no effect.
+  void set_scope(std::vector<KeyRange> ranges);
+  // Records numbered first..last only (both included), in any order; (0,
+  // 0): all. In record order a movement goes straight into the range; in
+  // an index order the entries outside it are passed over without reading
+  // their records.
+  void set_record_range(uint32_t first, uint32_t last);
+  // Whether a movement would stop on the current record: not the end, not
+  // deleted, inside the scope and the record range, passing the filter.
+  bool visible() const;
 
   // Fields, by name (any case, may be built at run time). At the end every
   // read is blank/zero/empty and every write is ignored.

@@ -222,6 +222,105 @@ TEST_F(TableTest, MovementPassesOverDeletedAndFilteredRecordsInBothOrders) {
   EXPECT_EQ(code(*t), "E");  // first in index order
 }
 
+std::vector<std::string> codes_backwards(Table& t) {
+  std::vector<std::string> out;
+  t.go_bottom();
+  while (!t.eof()) {
+    out.push_back(vek::rtrim(t.c("HMCODIGO")));
+    t.skip(-1);
+    if (t.bof()) break;  // stayed on the first
+  }
+  return out;
+}
+
+TEST_F(TableTest, ScopeKeepsMovementsToRangesOfKeysInBothDirections) {
+  auto t = accounts();
+  for (const char* c : {"02B3", "01A1", "03A2", "01B2", "02A7", "01A9", "02A1", "04A1", "01A5"}) add(*t, c);
+  t->index_on("HMCODIGO", p("HM0126.NTX"));
+  t->go_to(9);  // 01A5
+  t->delete_record();
+  struct Case {
+    const char* what;
+    std::vector<KeyRange> scope;
+    std::vector<std::string> forward;
+  };
+  const Case cases[] = {
+      {"one type", {{"02", "02"}}, {"02A1", "02A7", "02B3"}},
+      {"a number range under each prefix of a type",
+       {{"01A2", "01A9"}, {"01B2", "01B9"}},
+       {"01A9", "01B2"}},
+      {"ranges with nothing between them", {{"01A", "01A"}, {"03", "04"}}, {"01A1", "01A9", "03A2", "04A1"}},
+      {"a range no key reaches", {{"05", "09"}}, {}},
+      {"bounds of different lengths", {{"01B", "02A5"}}, {"01B2", "02A1"}},
+      {"upper bound of bytes 0xFF", {{"03", "\xFF"}}, {"03A2", "04A1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->set_scope(c.scope);
+    EXPECT_EQ(codes_in_order(*t), c.forward);
+    std::vector<std::string> back(c.forward.rbegin(), c.forward.rend());
+    EXPECT_EQ(codes_backwards(*t), back);
+    EXPECT_EQ(t->count(), static_cast<long>(c.forward.size()));
+  }
+  // Seeks, locate and the loops keep to it; so do filters within it.
+  t->set_scope({{"01", "01"}, {"03", "03"}});
+  EXPECT_TRUE(t->seek("01B"));
+  EXPECT_FALSE(t->seek("02"));
+  EXPECT_TRUE(t->eof());
+  EXPECT_TRUE(t->seek("03"));
+  EXPECT_EQ(code(*t), "03A2");
+  EXPECT_TRUE(t->locate([](const Table& r) { return r.c("HMCODIGO")[3] == '2'; }));
+  EXPECT_EQ(code(*t), "01B2");
+  t->set_filter([](const Table& r) { return r.c("HMCODIGO")[2] == 'A'; });
+  EXPECT_EQ(codes_in_order(*t), (std::vector<std::string>{"01A1", "01A9", "03A2"}));
+  t->copy_to(p("COPY.DBF"));
+  EXPECT_EQ(codes_in_order(*Table::open(p("COPY.DBF"))), (std::vector<std::string>{"01A1", "01A9", "03A2"}));
+  // visible(): the current record as a movement would see it.
+  t->go_to(1);  // 02B3: out of scope
+  EXPECT_FALSE(t->visible());
+  t->go_to(2);  // 01A1
+  EXPECT_TRUE(t->visible());
+  t->go_to(4);  // 01B2: in scope, filtered out
+  EXPECT_FALSE(t->visible());
+  t->go_to(9);  // deleted
+  EXPECT_FALSE(t->visible());
+  // From a record outside the scope, a skip goes on from its place.
+  t->set_filter(nullptr);
+  t->go_to(7);  // 02A1
+  t->skip();
+  EXPECT_EQ(code(*t), "03A2");
+  t->go_to(7);
+  t->skip(-1);
+  EXPECT_EQ(code(*t), "01B2");
+  // Another order drops the scope.
+  t->set_order(0);
+  EXPECT_EQ(t->count(), 8);
+}
+
+TEST_F(TableTest, RecordRangeHoldsInRecordAndIndexOrder) {
+  auto t = accounts();
+  for (const char* c : {"F", "E", "D", "C", "B", "A"}) add(*t, c);
+  t->index_on("HMCODIGO", p("HM0126.NTX"));
+  t->go_to(3);  // D
+  t->delete_record();
+  t->set_record_range(2, 5);
+  EXPECT_EQ(codes_in_order(*t), (std::vector<std::string>{"B", "C", "E"}));
+  EXPECT_EQ(codes_backwards(*t), (std::vector<std::string>{"E", "C", "B"}));
+  t->set_order(0);  // the range stays with another order
+  EXPECT_EQ(codes_in_order(*t), (std::vector<std::string>{"E", "C", "B"}));
+  EXPECT_EQ(codes_backwards(*t), (std::vector<std::string>{"B", "C", "E"}));
+  t->go_to(6);
+  EXPECT_FALSE(t->visible());
+  t->set_record_range(4, 100);  // past the last record: to the last
+  EXPECT_EQ(codes_in_order(*t), (std::vector<std::string>{"C", "B", "A"}));
+  t->set_record_range(5, 4);  // first above last: nothing
+  t->go_top();
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->count(), 0);
+  t->set_record_range(0, 0);
+  EXPECT_EQ(t->count(), 5);
+}
+
 TEST_F(TableTest, EveryIndexFollowsAppendsAndKeyChanges) {
   auto t = accounts();
   add(*t, "B", 0, "zeta");
