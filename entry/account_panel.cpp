@@ -50,6 +50,13 @@ std::string account_digits() {
   return s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX : s.CODI6;
 }
 
+// The names of the levels found, kept for the reports that head with them.
+std::string* level_name(int level) {
+  State& s = st();
+  std::string* names[] = {&s.M_CL, &s.M_GR, &s.M_CU, &s.M_SU, &s.M_AU};
+  return names[level];
+}
+
 // One level per row from row 5; false when a level is missing.
 bool show_levels() {
   State& s = st();
@@ -58,11 +65,14 @@ bool show_levels() {
   const std::string digits = account_digits();
   bool all = true;
   int row = kPanelTop;
-  for (const Level& level : kLevels) {
+  for (int i = 0; i < 5; ++i) {
+    const Level& level = kLevels[i];
+    *level_name(i) = "";
     if (static_cast<size_t>(level.digits) > digits.size()) break;
     const std::string part = digits.substr(0, level.digits);
     if (master.seek_exact(part + "*")) {
       c.say(row, kLeft, level.tag + part + level.dots + master.c("HMCUENTA").substr(0, kNameWidth));
+      *level_name(i) = trim(master.c("HMCUENTA"));
     } else {
       c.say(row, kLeft, level.missing + part);
       s.CREADO = "N";
@@ -93,24 +103,32 @@ void show_balances(table::Table& master) {
   }
 }
 
-// The posting row with its balances, then the third party; false when the
-// third party is missing.
-bool show_third_party() {
+// The posting row with its balances on `row`, then the third party over
+// it; false when the third party is missing. SDOANT, SDOFIN and BCONOM
+// keep what was shown.
+bool show_third_party(int row) {
   State& s = st();
   Console& c = con();
-  const int row = s.NISBAUXI == "S" ? 10 : 9;
   table::Table& master = tab("HMAE");
+  s.BCONOM = "";
   if (master.seek_exact(s.CODIGO)) {
     c.say(row, kLeft, s.TERC1 + "..." + master.c("HMCUENTA").substr(0, kNameWidth));
     show_balances(master);
+    const int m = period_number(s.MES);
+    s.SDOANT = s.SUMA[m];
+    s.SDOFIN = s.SUM[m];
+    s.BCONOM = master.c("HMCUENTA");
   }
   table::Table& third = tab("HTER");
+  s.M_TE = "";
   if (third.seek_exact(s.TERC1)) {
-    c.say(row, kLeft, s.TERC1 + "..." + padr(third.c("HTNOMBRE").substr(0, 35), kNameWidth));
+    const std::string name = third.c("HTNOMBRE").substr(0, 35);
+    c.say(row, kLeft, s.TERC1 + "..." + padr(name, kNameWidth));
+    s.M_TE = trim(name);
+    s.BCONOM = name;
     return true;
   }
   c.say(row, kLeft, "Tercero no Creado");
-  s.CREADO1 = "N";
   return false;
 }
 
@@ -197,13 +215,28 @@ void MOSTRAR() {
   c.clear(entry::kPanelTop, 1, entry::kPanelBottom, kCols - 2);
   s.CREADO = s.CREADO1 = s.CREADOC = "S";
   const bool levels = entry::show_levels();
-  const bool third = entry::show_third_party();
+  const bool third = entry::show_third_party(s.NISBAUXI == "S" ? 10 : 9);
+  if (!third) s.CREADO1 = "N";
   const bool centre = s.CTOS != "S" || entry::show_centre();
   s.SEGUIR = levels && third && centre ? "S" : "N";
   if (!levels) entry::offer_account();
   if (!centre && entry::offer_yes("Crear Costo ", 43)) entry::create_in("HCTO", CREAR2);
   if (!third && entry::offer_yes("Crear Tercero ", 45)) entry::create_in("HTER", CREAR1);
   if (s.SEGUIR != "S") s.SEGUIR = "N";
+  db().select("HMAE");
+  c.set_colour(s.CASEO);
+}
+
+void MOSTRAR1() {
+  State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOA);
+  c.clear(entry::kPanelTop, 1, entry::kPanelBottom - 1, kCols - 2);
+  s.CREADO = "S";
+  entry::show_levels();
+  // As the program always did, CREADO ends with the third party's answer;
+  // a missing level stays on the panel for the operator to see.
+  s.CREADO = entry::show_third_party(entry::kPanelBottom - 1) ? "S" : "N";
   db().select("HMAE");
   c.set_colour(s.CASEO);
 }

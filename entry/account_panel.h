@@ -22,6 +22,13 @@ void CTASMOSTRAR();
 // CREADO1 or CREADOC "N" for what was missing. MOSDOINI "S" shows the
 // opening balance instead of the month's figures.
 void MOSTRAR();
+// The panel of the queries, ledgers and bank reconciliation on rows 5-10:
+// the levels, the posting row CODIGO with the third party's balances and
+// the third party TERC1, with no offer to create anything. Leaves M_CL ..
+// M_AU and M_TE (the names found), SDOANT, SDOFIN and BCONOM (the posting
+// row's balances and its name, or the third party's), and CREADO "N" when
+// the third party is missing (a missing level is shown on its row).
+void MOSTRAR1();
 // "Continuar " No/Si on row 19: OPADI "N" or "S".
 void OPADICION();
 // The account lookup: a browse of the accounts master that the typed

@@ -233,6 +233,20 @@ PostOutcome correct_code(uint32_t line, const NewAccount& to, const PostingOptio
   });
 }
 
+NumberRegistry number_registry(const std::string& type) {
+  if (type == "01") return {Registry::Invoices, "Factura ", " no registrada"};
+  if (type == "02") return {Registry::Receipts, "Recibo ", " no registrado"};
+  if (type == "04") return {Registry::Disbursements, "Egreso ", " no registrado"};
+  return {};
+}
+
+bool number_allowed(const std::string& type, const std::string& old_number, const std::string& old_prefix,
+                    const std::string& number, const std::string& prefix) {
+  const NumberRegistry r = number_registry(type);
+  const bool changed = number != old_number || prefix != old_prefix;
+  return !changed || r.registry == Registry::None || registered(r.registry, number + prefix);
+}
+
 PostOutcome correct_data(uint32_t line, const LineData& d, const Amount& value_seen, const PostingOptions& opt) {
   PostOutcome out;
   Table& m = area("HMOV");

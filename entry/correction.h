@@ -30,6 +30,7 @@
 #include <string>
 
 #include "entry/posting.h"
+#include "entry/voucher_entry.h"
 #include "platform/text/text.h"
 
 namespace vek::entry {
@@ -70,6 +71,21 @@ struct LineData {
 };
 PostOutcome correct_data(uint32_t line, const LineData& data, const Amount& value_seen,
                          const PostingOptions& opt = {});
+
+// The registry a corrected document number must be found in, by the
+// line's voucher type: invoices ("01"), cash receipts ("02") and
+// disbursements ("04") keep one; a changed number (with its prefix) that
+// is not there is refused and the old one stays.
+struct NumberRegistry {
+  Registry registry = Registry::None;
+  const char* noun = "";     // "Factura "
+  const char* missing = "";  // " no registrada"
+};
+NumberRegistry number_registry(const std::string& type);
+// Whether `number` (5 characters) and `prefix` may replace the line's
+// `old_number` and `old_prefix` under that rule (the registry HNUM open).
+bool number_allowed(const std::string& type, const std::string& old_number, const std::string& old_prefix,
+                    const std::string& number, const std::string& prefix);
 
 // The amount a line carries: its debit, or its credit when the debit is 0.
 Amount line_value(const table::Table& movement);

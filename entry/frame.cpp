@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/query_display.h"
 #include "entry/screen_bits.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -71,31 +72,9 @@ void column_titles() {
 
 table::Table& movement() { return *db().find("HMOV"); }
 
-// A browse row of a movement line: the account (" Borrar " for a line
-// another workstation deleted under the cursor), the third party, the
-// document and detail, the voucher type, and the debit, or the credit in
-// the credit colour.
-std::vector<kit::Column> line_columns() {
-  auto credit = [](const kit::RowSource& r) { return r.n("HODEBIT").is_zero(); };
-  return {
-      {1, "", [](const kit::RowSource& r) {
-         if (r.deleted()) return std::string(" Borrar ");
-         const std::string code = r.c("HOCODIGO");
-         return code.substr(0, code.size() > 6 && code[6] == '*' ? 6 : 8);
-       }},
-      {10, "", kit::text("HOCODIGO", 10, 10)},
-      {21, "", [](const kit::RowSource& r) {
-         return r.c("HOC2") + " " + r.c("HOC3") + " " + r.c("HOC31") + " " + r.c("HOC4").substr(0, 19);
-       }},
-      {56, "", kit::text("HOCOMPR", 2)},
-      {60, "", [credit](const kit::RowSource& r) { return transform(credit(r) ? r.n("HOCREDI") : r.n("HODEBIT"), st().DIGS); },
-       [credit](const kit::RowSource& r) { return credit(r) ? std::string(kit::kCreditColour) : std::string(); }},
-  };
-}
-
 // The movement browse of the frame.
 void set_up(kit::Browse& b) {
-  b.columns = line_columns();
+  b.columns = capture_columns();
   b.markers.right = {0, 9, 20, 54, 55, 59};
   b.markers.left = 79;
   b.markers.erase = st().COLON;

@@ -102,21 +102,6 @@ void correct_side(Side side) {
 
 // ---- F3 ------------------------------------------------------------------------------
 
-struct Registered {
-  Registry registry;
-  const char* noun;     // "Factura "
-  const char* missing;  // " no registrada"
-};
-
-// The registry a type's numbers live in; disbursements keep one too, so a
-// changed egreso number is checked as at entry.
-Registered registry_of(const std::string& type) {
-  if (type == "01") return {Registry::Invoices, "Factura ", " no registrada"};
-  if (type == "02") return {Registry::Receipts, "Recibo ", " no registrado"};
-  if (type == "04") return {Registry::Disbursements, "Egreso ", " no registrado"};
-  return {Registry::None, "", ""};
-}
-
 std::string number_text(const Amount& n) { return n.is_zero() ? std::string(5, ' ') : str_int(n.whole(), 5); }
 
 // The document number and prefix (and a disbursement's cheque). A changed
@@ -135,9 +120,8 @@ void ask_document(LineData& d, const std::string& type) {
   c.read(f);
   if (type == "04") d.document = cheque;
   const std::string wanted = number_text(number);
-  const Registered r = registry_of(type);
-  const bool changed = wanted != d.number || prefix != d.prefix;
-  if (changed && r.registry != Registry::None && !registered(r.registry, wanted + prefix)) {
+  if (!number_allowed(type, d.number, d.prefix, wanted, prefix)) {
+    const NumberRegistry r = number_registry(type);
     c.set_colour(s.COLOD);
     c.say(14, 39, std::string(r.noun) + wanted + prefix + r.missing);
     MUSI();

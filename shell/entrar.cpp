@@ -2,6 +2,7 @@
 // record (HE) holds "N" for a period closed to entry and "1" in VEKES13 once
 // the year-end close has run (shell/month_locks.h).
 #include <cstdlib>
+#include <memory>
 
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -39,6 +40,19 @@ void LIBROS() {
 void CIERRE() {
   refusal(16, 63, 6, 73, L("El presente año gravable ya fue cerrado; si desea modificar saldos"),
           "elija FUNCIONES ESPECIALES-Actualizar saldos Iniciales");
+}
+
+bool period_takes_entries() {
+  const State& s = st();
+  std::unique_ptr<table::Table> flags;
+  try {
+    flags = table::Table::open(resolve(s.HCII + ".DBF"), table::OpenMode::Shared);
+  } catch (const table::TableError&) {
+    return false;
+  }
+  const int period = std::atoi(s.MES.c_str());
+  if (!flags || period < 1 || period > month_locks::kPeriods) return false;
+  return month_locks::read(*flags)[period] == month_locks::PeriodState::Open;
 }
 
 void ENTRAR() {

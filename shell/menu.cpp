@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <string>
 
 #include "platform/console/console.h"
 #include "shell/areas.h"
@@ -197,6 +199,21 @@ Then act(int k, const Window& w, table::Table& item) {
 bool may_choose(const table::Table& row, std::string_view level) {
   if (level.size() != 1 || level[0] < '1' || level[0] > '5') return false;
   return row.c("VEKAUTO0" + std::string(level)) == "A";
+}
+
+bool level_may_run(std::string_view routine_prefix, std::string_view level) {
+  const State& s = st();
+  std::unique_ptr<table::Table> menu;
+  try {
+    menu = table::Table::open(resolve(s.HMMENU2), table::OpenMode::Shared);
+  } catch (const table::TableError&) {
+    return false;
+  }
+  if (!menu) return false;
+  const std::string prefix(routine_prefix);
+  return menu->locate([&](const table::Table& row) {
+    return row.c("VEKMODU").compare(0, prefix.size(), prefix) == 0 && may_choose(row, level);
+  });
 }
 
 void AUTORIZA() {

@@ -28,6 +28,11 @@ void menu_pass();
 // Whether a user of `level` ("1".."5") may choose the menu row; any other
 // level may choose nothing.
 bool may_choose(const table::Table& row, std::string_view level);
+// Whether users of `level` may choose some menu row whose routine begins
+// with `routine_prefix` ("V96CAP": some voucher capture screen, so the
+// level may enter vouchers). Reads the menu table shared; false when it
+// cannot be read.
+bool level_may_run(std::string_view routine_prefix, std::string_view level);
 void AUTORIZA();   // USUAENT := the marker of the current menu row for USUAAUT
 void AUTORIZA1();  // "NO TIENE AUTORIZACION A LA RUTINA"
 

@@ -49,6 +49,9 @@ void ARCHIVOS(const std::string& name);
 // Period-open check before entry: OPCION "S" open, "N" refused (with LIBROS
 // or CIERRE shown). Leaves the flags table open under the alias HCII.
 void ENTRAR();
+// Whether the current period takes entries, as ENTRAR would answer, with
+// nothing shown and no table left open; false when the flags cannot be read.
+bool period_takes_entries();
 void LIBROS();  // "El periodo de ... no tiene autorización"
 void CIERRE();  // the closed-year notice
 

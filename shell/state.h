@@ -164,6 +164,14 @@ struct State {
   Amount MDD, MCC;                 // running debit and credit of the current voucher
   Amount VALDC;                    // value of the last line, until counted
   Amount RTEANT;                   // last accepted withholding base, proposed by the next check
+
+  // ---- the account panel of the queries and ledgers (MOSTRAR1) ----------------
+  // Trimmed names of the class, group, account, sub-account and auxiliary
+  // rows found, and of the third party (35 characters); the posting row's
+  // balance before the period and after it; its name, or the third party's.
+  std::string M_CL, M_GR, M_CU, M_SU, M_AU, M_TE;
+  Amount SDOANT, SDOFIN;
+  std::string BCONOM;
 };
 
 State& st();
