@@ -10,6 +10,7 @@
 #include "ledgers/datocons.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
+#include "shell/datocons.h"
 #include "shell/helpers.h"
 #include "shell/report_output.h"
 #include "shell/paths.h"
@@ -116,14 +117,7 @@ void browse(const Query& q) {
     };
   };
   b.keys[key::F2] = command([&q] {
-    Console& c = con();
-    kit::Saved under({2, 0, 24, kCols - 1});
-    c.set_colour(st().COLOD);
-    for (int r = 2; r <= 24; ++r) c.say(r, 0, std::string(kCols, L("▒")[0]));
-    kit::say_centred(24, "Datos");
-    q.details();
-    under.restore();
-    db().commit_all();
+    line_details(q.details);
     return kit::After::Redraw;
   });
   b.keys[key::F3] = command([&q] {
