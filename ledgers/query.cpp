@@ -12,6 +12,7 @@
 #include "shell/areas.h"
 #include "shell/datocons.h"
 #include "shell/helpers.h"
+#include "reports/consimpre.h"
 #include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/state.h"
