@@ -1,7 +1,7 @@
 // The detail window of a journal line (DATOCONS), shared by the queries and
 // the catalogues' movement views, and its read-only form over the year's
 // work tables.
-#include "ledgers/datocons.h"
+#include "ledgers/line_window.h"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "entry/frame.h"
 #include "entry/query_display.h"
-#include "ledgers/datocons.h"
+#include "ledgers/line_window.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/datocons.h"

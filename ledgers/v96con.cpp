@@ -6,7 +6,7 @@
 
 #include "entry/query_display.h"
 #include "entry/voucher_date.h"
-#include "ledgers/datocons.h"
+#include "ledgers/line_window.h"
 #include "ledgers/query.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "entry/query_display.h"
-#include "ledgers/datocons.h"
+#include "ledgers/line_window.h"
 #include "ledgers/gather.h"
 #include "ledgers/query.h"
 #include "platform/console/console.h"
