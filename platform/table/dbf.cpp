@@ -77,50 +77,50 @@ std::string Layout::blank_record() const { return std::string(record_len_, ' ');
 
 namespace {
 std::string check_spec(const FieldSpec& s) {
-  if (s.name.empty() || s.name.size() > 10) return "field name must have 1 to 10 characters";
+  if (s.name.empty() || s.name.size() > 10) return "el nombre de un campo tiene de 1 a 10 caracteres";
   for (char c : s.name)
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-      return "bad character in field name";
+      return "carácter no válido en el nombre del campo";
   if (!((s.name[0] >= 'A' && s.name[0] <= 'Z') || (s.name[0] >= 'a' && s.name[0] <= 'z')))
-    return "field name must begin with a letter";
+    return "el nombre de un campo empieza por una letra";
   switch (s.type) {
     case 'C':
-      if (s.width < 1 || s.width > 254 || s.dec != 0) return "C width must be 1 to 254";
+      if (s.width < 1 || s.width > 254 || s.dec != 0) return "un campo C tiene de 1 a 254 de ancho";
       break;
     case 'N':
       // 18 digits keep every value inside the 64-bit amount.
       if (s.width < 1 || s.width > 18 || s.dec < 0 || (s.dec > 0 && s.dec > s.width - 2) ||
           s.dec > vek::Amount::kMaxScale)
-        return "N width must be 1 to 18, decimals below width - 1";
+        return "un campo N tiene de 1 a 18 de ancho y menos decimales que el ancho menos 1";
       break;
     case 'D':
-      if (s.width != 8 || s.dec != 0) return "D width must be 8";
+      if (s.width != 8 || s.dec != 0) return "un campo D tiene 8 de ancho";
       break;
     case 'L':
-      if (s.width != 1 || s.dec != 0) return "L width must be 1";
+      if (s.width != 1 || s.dec != 0) return "un campo L tiene 1 de ancho";
       break;
     case 'M':
-      if (s.width != 10 || s.dec != 0) return "M width must be 10";
+      if (s.width != 10 || s.dec != 0) return "un campo M tiene 10 de ancho";
       break;
     default:
-      return "unknown field type";
+      return "tipo de campo desconocido";
   }
   return "";
 }
 }  // namespace
 
 void check_specs(const std::string& file, const std::vector<FieldSpec>& specs) {
-  if (specs.empty() || specs.size() > 255) throw TableError(file, "a table needs 1 to 255 fields");
+  if (specs.empty() || specs.size() > 255) throw TableError(file, "una tabla tiene de 1 a 255 campos");
   size_t len = 1;
   for (size_t i = 0; i < specs.size(); ++i) {
     std::string why = check_spec(specs[i]);
-    if (!why.empty()) throw TableError(file, "field " + specs[i].name + ": " + why);
+    if (!why.empty()) throw TableError(file, "campo " + specs[i].name + ": " + why);
     for (size_t j = 0; j < i; ++j)
       if (same_name(specs[i].name, specs[j].name))
-        throw TableError(file, "field " + specs[i].name + " appears twice");
+        throw TableError(file, "el campo " + specs[i].name + " aparece dos veces");
     len += specs[i].width;
   }
-  if (len > 65535) throw TableError(file, "record longer than 65535 bytes");
+  if (len > 65535) throw TableError(file, "registro de más de 65535 bytes");
 }
 
 void stamp_today(char* header) {
@@ -158,38 +158,38 @@ size_t declared_header_len(std::string_view first32) {
 
 HeaderInfo parse_header(const std::string& file, std::string_view b) {
   auto bad = [&](const std::string& why) -> TableError {
-    return TableError(file, "damaged table header: " + why);
+    return TableError(file, "cabecera de tabla dañada: " + why);
   };
-  if (b.size() < f::kHeaderSize) throw bad("file shorter than a header");
+  if (b.size() < f::kHeaderSize) throw bad("el archivo es más corto que una cabecera");
   uint8_t ver = uint8_t(b[0]);
   if (ver != f::kVersionPlain && ver != f::kVersionMemo)
-    throw TableError(file, "not a dBASE III table (version byte " + std::to_string(ver) + ")");
+    throw TableError(file, "no es una tabla dBASE III (byte de versión " + std::to_string(ver) + ")");
   HeaderInfo info;
   info.records = get_u32(b.data() + f::kOffRecCount);
   info.header_len = get_u16(b.data() + f::kOffHeaderLen);
   size_t reclen = get_u16(b.data() + f::kOffRecordLen);
-  if (info.header_len < f::kHeaderSize + f::kFieldDescSize + 1) throw bad("header length too small");
-  if (b.size() < info.header_len) throw bad("file shorter than its header");
+  if (info.header_len < f::kHeaderSize + f::kFieldDescSize + 1) throw bad("longitud de cabecera demasiado pequeña");
+  if (b.size() < info.header_len) throw bad("el archivo es más corto que su cabecera");
   std::vector<FieldSpec> specs;
   size_t pos = f::kHeaderSize;
   while (pos < info.header_len && b[pos] != f::kHeaderEnd) {
-    if (pos + f::kFieldDescSize > info.header_len) throw bad("field descriptors overrun the header");
+    if (pos + f::kFieldDescSize > info.header_len) throw bad("los campos pasan del final de la cabecera");
     const char* d = b.data() + pos;
     size_t nlen = ::strnlen(d, 11);
     FieldSpec s{std::string(d, nlen), d[f::kFieldType], uint8_t(d[f::kFieldWidth]), uint8_t(d[f::kFieldDec])};
-    if (s.type == 'N' && s.width > 18) throw bad("field " + s.name + " wider than 18 digits");
+    if (s.type == 'N' && s.width > 18) throw bad("el campo " + s.name + " tiene más de 18 dígitos");
     std::string why = check_spec(s);
-    if (!why.empty()) throw bad("field " + s.name + ": " + why);
+    if (!why.empty()) throw bad("campo " + s.name + ": " + why);
     specs.push_back(std::move(s));
     pos += f::kFieldDescSize;
   }
-  if (pos >= info.header_len) throw bad("no end mark after the field descriptors");
-  if (specs.empty()) throw bad("no fields");
+  if (pos >= info.header_len) throw bad("falta la marca de fin tras los campos");
+  if (specs.empty()) throw bad("no tiene campos");
   for (size_t i = 0; i < specs.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (same_name(specs[i].name, specs[j].name)) throw bad("field " + specs[i].name + " appears twice");
+      if (same_name(specs[i].name, specs[j].name)) throw bad("el campo " + specs[i].name + " aparece dos veces");
   info.layout = Layout(std::move(specs));
-  if (info.layout.record_len() != reclen) throw bad("record length does not match the fields");
+  if (info.layout.record_len() != reclen) throw bad("la longitud del registro no cuadra con los campos");
   return info;
 }
 
@@ -197,8 +197,8 @@ HeaderInfo parse_header(const std::string& file, std::string_view b) {
 
 void Where::fail(const std::string& what) const {
   std::string at;
-  if (recno) at = "record " + std::to_string(recno);
-  if (!field.empty()) at += (at.empty() ? "field " : " field ") + std::string(field);
+  if (recno) at = "registro " + std::to_string(recno);
+  if (!field.empty()) at += (at.empty() ? "campo " : " campo ") + std::string(field);
   throw TableError(file, at.empty() ? what : at + ": " + what);
 }
 
@@ -218,7 +218,7 @@ vek::Amount decode_number(std::string_view t, int dec, const Where& where) {
       frac = 0;
       continue;
     }
-    if (c < '0' || c > '9') where.fail("bad number \"" + std::string(t) + "\"");
+    if (c < '0' || c > '9') where.fail("número no válido \"" + std::string(t) + "\"");
     if (frac >= dec) {  // more decimals than the field keeps: round half away
       if (frac == dec) round_up = c >= '5';
       ++frac;
@@ -228,9 +228,9 @@ vek::Amount decode_number(std::string_view t, int dec, const Where& where) {
     ++digits;
     if (frac >= 0) ++frac;
   }
-  if (digits == 0) where.fail("bad number \"" + std::string(t) + "\"");
+  if (digits == 0) where.fail("número no válido \"" + std::string(t) + "\"");
   int scale_up = dec - (frac < 0 ? 0 : std::min(frac, dec));
-  if (digits + scale_up > 18) where.fail("number too long \"" + std::string(t) + "\"");
+  if (digits + scale_up > 18) where.fail("número demasiado largo \"" + std::string(t) + "\"");
   for (int k = 0; k < scale_up; ++k) units *= 10;
   if (round_up) ++units;
   return vek::Amount::of(neg ? -units : units, dec);
@@ -249,7 +249,7 @@ void encode_number(char* dst, const FieldSpec& f, const vek::Amount& v) {
   if (u < 0) buf[--pos] = '-';
   int len = int(sizeof buf) - pos;
   if (len > f.width)
-    throw vek::AmountOverflow("amount " + std::string(buf + pos, len) + " does not fit field " + f.name);
+    throw vek::AmountOverflow("el importe " + std::string(buf + pos, len) + " no cabe en el campo " + f.name);
   std::memset(dst, ' ', f.width - len);
   std::memcpy(dst + f.width - len, buf + pos, len);
 }
@@ -258,7 +258,7 @@ vek::Date decode_date(std::string_view t, const Where& where) {
   if (t.find_first_not_of(' ') == std::string_view::npos) return {};
   if (t == "00000000") return {};
   vek::Date d = vek::Date::parse_dtos(t);
-  if (d.empty()) where.fail("bad date \"" + std::string(t) + "\"");
+  if (d.empty()) where.fail("fecha no válida \"" + std::string(t) + "\"");
   return d;
 }
 
@@ -274,10 +274,10 @@ uint32_t decode_memo_block(std::string_view t, const Where& where) {
       if (any) break;
       continue;
     }
-    if (c < '0' || c > '9') where.fail("bad memo block number");
+    if (c < '0' || c > '9') where.fail("número de bloque de memo no válido");
     v = v * 10 + (c - '0');
     any = true;
-    if (v > 0xFFFFFFFFu) where.fail("bad memo block number");
+    if (v > 0xFFFFFFFFu) where.fail("número de bloque de memo no válido");
   }
   return uint32_t(v);
 }

@@ -14,8 +14,33 @@
 
 namespace vek::table {
 
-TableError::TableError(std::string file, const std::string& what)
-    : std::runtime_error(file + ": " + what), file_(std::move(file)) {}
+TableError::TableError(std::string file, const std::string& reason)
+    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(reason) {}
+
+// The causes an operator meets, in the program's language; the system's
+// own text for the rest.
+std::string cause_of(int e) {
+  switch (e) {
+    case ENOSPC: return "no queda espacio en el disco";
+    case EDQUOT: return "se agotó la cuota de disco del usuario";
+    case EIO: return "error de entrada/salida del disco";
+    case EROFS: return "el disco es de solo lectura";
+    case EACCES:
+    case EPERM: return "permiso denegado";
+    case ENOENT: return "no existe";
+    case EEXIST: return "ya existe";
+    case EISDIR: return "es una carpeta";
+    case ENOTDIR: return "una parte de la ruta no es una carpeta";
+    case ELOOP: return "es un enlace simbólico";
+    case EMFILE:
+    case ENFILE: return "demasiados archivos abiertos";
+    case ENOLCK: return "no quedan bloqueos disponibles";
+    case EFBIG: return "el archivo supera el tamaño permitido";
+    case ENAMETOOLONG: return "nombre demasiado largo";
+    case ESTALE: return "el archivo de red ya no es válido";
+    default: return std::strerror(e);
+  }
+}
 
 // ---- names -----------------------------------------------------------------
 
@@ -90,9 +115,32 @@ std::string replace_ext(const std::string& path, const char* ext) {
 // ---- File --------------------------------------------------------------------
 
 File::File(const std::string& path, bool create) : path_(path) {
-  int flags = O_RDWR | (create ? O_CREAT | O_TRUNC : 0);
-  fd_ = os().open(path.c_str(), flags, 0666);
-  if (fd_ < 0) fail(create ? "cannot create" : "cannot open");
+  if (!create) {
+    fd_ = os().open(path.c_str(), O_RDWR, 0);
+    if (fd_ < 0) fail("no se puede abrir");
+    return;
+  }
+  fd_ = os().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, kCreateMode);
+  if (fd_ >= 0) {
+    ::fchmod(fd_, kCreateMode);  // not the umask's: the group shares the tree
+    return;
+  }
+  if (errno == EEXIST) fd_ = os().open(path.c_str(), O_RDWR | O_TRUNC, 0);  // keeps its mode
+  if (fd_ < 0) fail("no se puede crear");
+}
+
+File File::open_plain(const std::string& path) {
+  File f;
+  f.path_ = path;
+  f.fd_ = os().open(path.c_str(), O_RDWR | O_NOFOLLOW, 0);
+  if (f.fd_ < 0) f.fail("no se puede abrir");
+  struct stat st;
+  if (os().fstat(f.fd_, &st) != 0) f.fail("no se puede leer su estado");
+  if (!S_ISREG(st.st_mode)) {
+    errno = 0;
+    f.fail("no es un archivo corriente");
+  }
+  return f;
 }
 
 File::~File() { close(); }
@@ -121,7 +169,7 @@ void File::close() {
 
 void File::fail(const std::string& what) const {
   int e = errno;
-  throw TableError(path_, what + (e ? std::string(" (") + std::strerror(e) + ")" : ""));
+  throw TableError(path_, what + (e ? " (" + cause_of(e) + ")" : ""));
 }
 
 size_t File::read_some(uint64_t off, void* buf, size_t n) const {
@@ -129,7 +177,7 @@ size_t File::read_some(uint64_t off, void* buf, size_t n) const {
   while (done < n) {
     ssize_t r = os().pread(fd_, static_cast<char*>(buf) + done, n - done, off + done);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) fail("read failed");
+    if (r < 0) fail("no se pudo leer");
     if (r == 0) break;
     done += r;
   }
@@ -139,7 +187,7 @@ size_t File::read_some(uint64_t off, void* buf, size_t n) const {
 void File::read_exact(uint64_t off, void* buf, size_t n) const {
   if (read_some(off, buf, n) != n) {
     errno = 0;
-    fail("file is truncated");
+    fail("el archivo está cortado");
   }
 }
 
@@ -149,28 +197,28 @@ void File::write(uint64_t off, const void* buf, size_t n) const {
   while (done < n) {
     ssize_t r = os().pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off + done);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) fail("write failed");
+    if (r <= 0) fail("no se pudo escribir");
     done += r;
   }
 }
 
 uint64_t File::size() const {
   struct stat st;
-  if (os().fstat(fd_, &st) != 0) fail("cannot read the file size");
+  if (os().fstat(fd_, &st) != 0) fail("no se puede leer su tamaño");
   return st.st_size;
 }
 
 void File::truncate(uint64_t len) const {
   if (hook_) hook_->before_truncate(*this, len);
-  if (os().ftruncate(fd_, len) != 0) fail("cannot truncate");
+  if (os().ftruncate(fd_, len) != 0) fail("no se puede acortar");
 }
 
 void File::sync() const {
-  if (os().fsync(fd_) != 0) fail("fsync failed");
+  if (os().fsync(fd_) != 0) fail("no se pudo asegurar en el disco");
 }
 
 void File::sync_data() const {
-  if (os().fdatasync(fd_) != 0) fail("fdatasync failed");
+  if (os().fdatasync(fd_) != 0) fail("no se pudo asegurar en el disco");
 }
 
 namespace {
@@ -189,13 +237,13 @@ bool File::try_lock(int64_t start, int64_t len, bool write) const {
   struct flock fl = range(write ? F_WRLCK : F_RDLCK, start, len);
   if (os().fcntl_lock(fd_, F_OFD_SETLK, &fl) == 0) return true;
   if (errno == EAGAIN || errno == EACCES) return false;
-  fail("lock failed");
+  fail("no se pudo bloquear");
 }
 
 void File::wait_lock(int64_t start, int64_t len, bool write) const {
   struct flock fl = range(write ? F_WRLCK : F_RDLCK, start, len);
   while (os().fcntl_lock(fd_, F_OFD_SETLKW, &fl) != 0) {
-    if (errno != EINTR) fail("lock failed");
+    if (errno != EINTR) fail("no se pudo bloquear");
   }
 }
 
@@ -203,13 +251,13 @@ bool File::write_locked_by_other(int64_t start, int64_t len) const {
   // Asking for a write lock reports a conflicting lock of either kind; a
   // write lock, when one is held, is the only lock on the range.
   struct flock fl = range(F_WRLCK, start, len);
-  if (os().fcntl_lock(fd_, F_OFD_GETLK, &fl) != 0) fail("lock test failed");
+  if (os().fcntl_lock(fd_, F_OFD_GETLK, &fl) != 0) fail("no se pudo consultar un bloqueo");
   return fl.l_type == F_WRLCK;
 }
 
 void File::unlock(int64_t start, int64_t len) const {
   struct flock fl = range(F_UNLCK, start, len);
-  if (os().fcntl_lock(fd_, F_OFD_SETLK, &fl) != 0) fail("unlock failed");
+  if (os().fcntl_lock(fd_, F_OFD_SETLK, &fl) != 0) fail("no se pudo desbloquear");
 }
 
 // ---- Pager -----------------------------------------------------------------

@@ -2,6 +2,8 @@
 // TableError naming the file, open-file-description locks, a block cache
 // (Pager), and names found without regard to case.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +14,10 @@
 #include "platform/table/table.h"
 
 namespace vek::table {
+
+// Mode of every file the engine creates: read and write for the owner and
+// the workstations' group that shares the data tree, nothing for others.
+inline constexpr mode_t kCreateMode = 0660;
 
 // Path helpers. `resolve` finds an existing file whatever the case of each
 // name; "" when there is none. `resolve_for_create` keeps an existing
@@ -34,8 +40,13 @@ class WriteHook {
 class File {
  public:
   File() = default;
-  // Opens read-write; `create` makes or empties the file.
+  // Opens read-write; `create` makes or empties the file. A file this
+  // creates gets mode 0660 whatever the umask: the data tree is shared by
+  // the workstations' group and closed to others (install/README.md).
   File(const std::string& path, bool create);
+  // Opens an existing regular file of a folder read-write, never through a
+  // symbolic link: for names read from files that others can write.
+  static File open_plain(const std::string& path);
   ~File();
   File(File&& o) noexcept;
   File& operator=(File&& o) noexcept;

@@ -97,5 +97,25 @@ inline constexpr int64_t kLockRecord = kLockBase + 16; // + record number: recor
 inline constexpr int64_t kJournalOwner = 0;
 inline constexpr int64_t kJournalRecovering = 1;
 inline constexpr char kJournalMagic[8] = {'V', 'E', 'K', 'J', 'R', 'N', 'L', '1'};
+// The header: magic, version, group id, state, the length and number of the
+// file records that follow it, and a crc32 over the header's first 32 bytes
+// and those file records, so that a journal whose names were changed or
+// torn is refused rather than trusted. A header of zeros holds no group.
+inline constexpr uint32_t kJournalVersion = 2;
+inline constexpr size_t kJnlOffVersion = 8;    // uint32
+inline constexpr size_t kJnlOffId = 12;        // uint64
+inline constexpr size_t kJnlOffState = 20;     // uint32: kJnlApplying or kJnlUndone
+inline constexpr size_t kJnlOffNamesLen = 24;  // uint32: bytes of the file records
+inline constexpr size_t kJnlOffFiles = 28;     // uint32: number of file records
+inline constexpr size_t kJnlOffCrc = 32;       // uint32
+inline constexpr size_t kJnlHeaderLen = 36;
+inline constexpr uint32_t kJnlApplying = 0;  // the group may have written its tables
+inline constexpr uint32_t kJnlUndone = 1;    // every before-image is back on disk
+// Records after the header: type (1 byte), payload length (uint32), the
+// payload, crc32 of the group id and the record. 'F' file: number, table,
+// kind, length and change counter at lock time, bare name. 'R' image: file
+// number, offset, the bytes before the group.
+inline constexpr size_t kJnlRecordHead = 5;
+inline constexpr size_t kJnlFileFixed = 21;  // 'F' payload before the name
 
 }  // namespace vek::table::fmt

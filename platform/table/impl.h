@@ -74,7 +74,9 @@ class Table::Impl {
   // ---- indexes ----
   Index* ordering() { return order > 0 ? indexes[order - 1].get() : nullptr; }
   void key_of(const Index& ix, const std::string& record, std::string& out) const;
+  std::vector<char> sorted_entries(const KeyExpr& expr);
   std::unique_ptr<Index> rebuilt(const std::string& ntx_path, const std::string& expr_text);
+  void rebuild_stale(Index& ix);
   void rebuild_all();
   void attach(const std::string& ntx_path);
   Index::Pos cursor_here(bool& exact);

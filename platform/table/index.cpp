@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/table/dbf.h"
 #include "platform/table/format.h"
@@ -87,21 +88,20 @@ void seal(char* page) { put_u32(page, crc_of(page + 4, kPage - 4)); }
 
 // ---- building --------------------------------------------------------------
 
-void Index::build(const std::string& path, const std::string& expr, size_t key_len,
-                  std::vector<char>& entries, size_t count) {
-  File f(path, true);
+namespace {
+
+// Lays out a B+tree of `count` sorted entries over pages 1.. and hands each
+// page to `emit`; returns the root page and the page count. Leaves and inner
+// pages are left a tenth free, so inserts do not split at once.
+std::pair<uint32_t, uint32_t> lay_out(size_t key_len, const std::vector<char>& entries, size_t count,
+                                      const std::function<void(uint32_t, char*)>& emit) {
   const size_t E = key_len + 4;
   const size_t leaf_cap = (kPage - fmt::kNodeHeader) / E;
   const size_t inner_cap = (kPage - fmt::kNodeHeader - 4) / (E + 4);
-  // Leave a tenth of each page free, so inserts do not split at once.
   const size_t leaf_fill = std::max<size_t>(1, leaf_cap - leaf_cap / 10);
   const size_t inner_fill = std::max<size_t>(2, inner_cap - inner_cap / 10);
   std::vector<char> page(kPage);
   uint32_t next_page = 1;
-  auto emit = [&](uint32_t at) {
-    seal(page.data());
-    f.write(uint64_t(at) * kPage, page.data(), kPage);
-  };
 
   // Level 0: the leaves, chained both ways. `level` keeps, per node, its
   // page and its smallest entry (the separator its parent stores).
@@ -120,7 +120,7 @@ void Index::build(const std::string& path, const std::string& expr, size_t key_l
     set_prev(page.data(), l ? at - 1 : 0);
     set_next(page.data(), l + 1 < nleaves ? at + 1 : 0);
     if (n) std::memcpy(page.data() + fmt::kNodeHeader, entries.data() + from * E, n * E);
-    emit(at);
+    emit(at, page.data());
     level.push_back({at, from});
   }
   while (level.size() > 1) {
@@ -139,14 +139,39 @@ void Index::build(const std::string& path, const std::string& expr, size_t key_l
         put_u32(pair + E, level[i + k].page);
       }
       uint32_t at = next_page++;
-      emit(at);
+      emit(at, page.data());
       up.push_back({at, level[i].first});
     }
     level = std::move(up);
   }
-  HeaderFields h{expr, uint32_t(key_len), level[0].page, next_page, uint32_t(count)};
+  return {level[0].page, next_page};
+}
+
+}  // namespace
+
+void Index::build(const std::string& path, const std::string& expr, size_t key_len,
+                  std::vector<char>& entries, size_t count) {
+  File f(path, true);
+  auto [root, pages] = lay_out(key_len, entries, count, [&](uint32_t at, char* page) {
+    seal(page);
+    f.write(uint64_t(at) * kPage, page, kPage);
+  });
+  std::vector<char> page(kPage);
+  HeaderFields h{expr, uint32_t(key_len), root, pages, uint32_t(count)};
   encode_header(page.data(), h);
   f.write(0, page.data(), kPage);
+}
+
+void Index::replace_all(const std::vector<char>& entries, size_t count) {
+  pager_.set_size(kPage);  // the old nodes go; the file keeps its length until written over
+  auto [root, pages] = lay_out(key_len_, entries, count, [&](uint32_t at, char* page) {
+    std::memcpy(pager_.get_fresh(at), page, kPage);
+  });
+  root_ = root;
+  pages_ = pages;
+  entries_ = uint32_t(count);
+  header_dirty_ = true;
+  ++version_;
 }
 
 std::string Index::stored_expr(const std::string& path) {
@@ -168,7 +193,7 @@ Index::Index(const std::string& path, const Layout& layout)
   pager_.set_hooks(
       [this](uint64_t block, char* data) {
         if (block != 0 && get_u32(data) != crc_of(data + 4, kPage - 4))
-          damaged("page " + std::to_string(block) + " fails its check");
+          damaged("página " + std::to_string(block) + " no pasa su control");
       },
       [](uint64_t block, char* data) {
         if (block != 0) seal(data);
@@ -176,17 +201,17 @@ Index::Index(const std::string& path, const Layout& layout)
   read_header(layout);
 }
 
-void Index::damaged(const std::string& why) const { throw IndexDamaged(file_.path(), "damaged index: " + why); }
+void Index::damaged(const std::string& why) const { throw IndexDamaged(file_.path(), "índice dañado: " + why); }
 
 void Index::read_header(const Layout& layout) {
   HeaderFields h;
-  if (!decode_header(pager_.get(0), h)) damaged("header unreadable");
-  if (h.in_flux) damaged("a change was left half written");
-  if (h.key_len == 0 || h.key_len > fmt::kMaxKeyLen) damaged("bad key width");
-  if (h.pages < 2 || h.root == 0 || h.root >= h.pages) damaged("bad root page");
-  if (uint64_t(h.pages) * kPage > pager_.size()) damaged("file is truncated");
+  if (!decode_header(pager_.get(0), h)) damaged("cabecera ilegible");
+  if (h.in_flux) damaged("un cambio quedó a medio escribir");
+  if (h.key_len == 0 || h.key_len > fmt::kMaxKeyLen) damaged("ancho de clave no válido");
+  if (h.pages < 2 || h.root == 0 || h.root >= h.pages) damaged("página raíz no válida");
+  if (uint64_t(h.pages) * kPage > pager_.size()) damaged("el archivo está cortado");
   if (!expr_ || expr_->text() != h.expr) expr_ = std::make_unique<KeyExpr>(h.expr, layout, file_.path());
-  if (expr_->width() != h.key_len) damaged("key width differs from its key expression");
+  if (expr_->width() != h.key_len) damaged("el ancho de clave no cuadra con su expresión");
   key_len_ = h.key_len;
   root_ = h.root;
   pages_ = h.pages;
@@ -205,11 +230,11 @@ size_t Index::leaf_cap() const { return (kPage - fmt::kNodeHeader) / entry_len()
 size_t Index::inner_cap() const { return (kPage - fmt::kNodeHeader - 4) / (entry_len() + 4); }
 
 const char* Index::node(uint32_t page) {
-  if (page == 0 || page >= pages_) damaged("page number " + std::to_string(page) + " out of range");
+  if (page == 0 || page >= pages_) damaged("página " + std::to_string(page) + " fuera del archivo");
   const char* n = pager_.get(page);
   uint8_t t = type_of(n);
   if (t == fmt::kLeaf ? count_of(n) > leaf_cap() : t == fmt::kInner ? count_of(n) > inner_cap() || count_of(n) == 0 : true)
-    damaged("page " + std::to_string(page) + " has a bad type or count");
+    damaged("página " + std::to_string(page) + " con tipo o cuenta no válidos");
   return n;
 }
 
@@ -231,26 +256,26 @@ void Index::check() {
   std::string last;
   uint32_t prev_leaf = 0, count = 0;
   check_node(root_, 0, seen, last, prev_leaf, count, nullptr, nullptr);
-  if (prev_leaf && next_of(node(prev_leaf)) != 0) damaged("leaf chain runs past the last leaf");
-  if (count != entries_) damaged("entry count differs from the header");
+  if (prev_leaf && next_of(node(prev_leaf)) != 0) damaged("la cadena de hojas pasa de la última");
+  if (count != entries_) damaged("la cuenta de entradas no cuadra con la cabecera");
 }
 
 void Index::check_node(uint32_t page, int depth, std::vector<char>& seen, std::string& last,
                        uint32_t& prev_leaf, uint32_t& count, const char* lo, const char* hi) {
   const size_t E = entry_len();
-  if (depth > kMaxDepth) damaged("tree too deep");
+  if (depth > kMaxDepth) damaged("árbol demasiado profundo");
   const char* n = node(page);
-  if (seen[page]) damaged("page " + std::to_string(page) + " reached twice");
+  if (seen[page]) damaged("página " + std::to_string(page) + " alcanzada dos veces");
   seen[page] = 1;
   size_t c = count_of(n);
   if (type_of(n) == fmt::kLeaf) {
     if (prev_of(n) != prev_leaf || (prev_leaf && next_of(node(prev_leaf)) != page))
-      damaged("leaf chain broken at page " + std::to_string(page));
+      damaged("cadena de hojas rota en la página " + std::to_string(page));
     for (size_t i = 0; i < c; ++i) {
       const char* e = n + fmt::kNodeHeader + i * E;
       if ((!last.empty() && std::memcmp(last.data(), e, E) >= 0) || (lo && std::memcmp(e, lo, E) < 0) ||
           (hi && std::memcmp(e, hi, E) >= 0))
-        damaged("entries out of order in page " + std::to_string(page));
+        damaged("entradas fuera de orden en la página " + std::to_string(page));
       last.assign(e, E);
     }
     count += uint32_t(c);
@@ -273,7 +298,7 @@ uint32_t Index::descend(const char* probe, size_t len, std::vector<std::pair<uin
   const size_t E = entry_len();
   uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth > kMaxDepth) damaged("tree too deep");
+    if (depth > kMaxDepth) damaged("árbol demasiado profundo");
     const char* n = node(page);
     if (type_of(n) == fmt::kLeaf) return page;
     const char* p = n + fmt::kNodeHeader;
@@ -303,9 +328,9 @@ size_t leaf_lower(const char* n, size_t E, const char* probe, size_t len) {
 
 Index::Pos Index::settle(Pos p) {
   for (uint32_t hops = 0; p.page; ++hops) {
-    if (hops > pages_) damaged("leaf chain loops");
+    if (hops > pages_) damaged("la cadena de hojas da vueltas");
     const char* n = node(p.page);
-    if (type_of(n) != fmt::kLeaf) damaged("leaf chain reaches an inner page");
+    if (type_of(n) != fmt::kLeaf) damaged("la cadena de hojas llega a una página interior");
     if (size_t(p.slot) < count_of(n)) return p;
     p = {next_of(n), 0};
   }
@@ -329,7 +354,7 @@ Index::Pos Index::find(const char* key, uint32_t recno) {
 Index::Pos Index::first() {
   uint32_t page = root_;
   for (int d = 0; type_of(node(page)) == fmt::kInner; ++d) {
-    if (d > kMaxDepth) damaged("tree too deep");
+    if (d > kMaxDepth) damaged("árbol demasiado profundo");
     page = get_u32(node(page) + fmt::kNodeHeader);
   }
   return settle({page, 0});
@@ -338,7 +363,7 @@ Index::Pos Index::first() {
 Index::Pos Index::last() {
   uint32_t page = root_;
   for (int d = 0; type_of(node(page)) == fmt::kInner; ++d) {
-    if (d > kMaxDepth) damaged("tree too deep");
+    if (d > kMaxDepth) damaged("árbol demasiado profundo");
     const char* n = node(page);
     size_t c = count_of(n);
     page = get_u32(n + fmt::kNodeHeader + 4 + (c - 1) * (entry_len() + 4) + entry_len());
@@ -352,11 +377,11 @@ Index::Pos Index::prev(Pos p) {
   if (!p.page) return p;
   if (p.slot > 0) return {p.page, p.slot - 1};
   for (uint32_t hops = 0;; ++hops) {
-    if (hops > pages_) damaged("leaf chain loops");
+    if (hops > pages_) damaged("la cadena de hojas da vueltas");
     uint32_t back = prev_of(node(p.page));
     if (!back) return {};
     const char* n = node(back);
-    if (type_of(n) != fmt::kLeaf) damaged("leaf chain reaches an inner page");
+    if (type_of(n) != fmt::kLeaf) damaged("la cadena de hojas llega a una página interior");
     if (count_of(n)) return {back, count_of(n) - 1};
     p = {back, 0};
   }

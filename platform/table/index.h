@@ -57,6 +57,10 @@ class Index {
   uint32_t recno_at(Pos p);
   std::string_view key_at(Pos p);
 
+  // Replaces the whole tree with `entries` (key+record, sorted) in the
+  // cache; the file gets it at the next flush, marked as changing first.
+  void replace_all(const std::vector<char>& entries, size_t count);
+
   bool dirty() const { return pager_.dirty() || header_dirty_; }
   size_t dirty_bytes() const { return pager_.dirty_bytes(); }
   // Marks the file on disk as being changed (before table records that its

@@ -18,25 +18,43 @@
 //   DONE        the journal's header zeroed and its name removed, the marks
 //               cleared, the locks released. A crash after the zeroing
 //               leaves the group committed.
-//   ERROR       a write failed while APPLYING: the before-images are written
-//               back from memory, lengths cut, counters bumped, the caches
-//               dropped; if that fails too, the journal is left hot (our
-//               lock on it released) and the tables refuse further use.
+//   ERROR       a write failed while APPLYING: the group is undone from
+//               memory as a recovery would (below); if that fails too, the
+//               journal is left hot (our lock on it released) and the
+//               tables refuse further use.
 //
 // Deciding at recovery whether a hot journal's group had committed: the
 // group writes each table's change counter as exactly its value at lock
 // time plus one. A table whose counter is now higher was written by someone
-// after the group released it, so the group had committed (its name
-// survived a power loss); such a journal is discarded. Otherwise every
-// before-image is written back. Journals that share a table are rolled back
-// newest first (the higher counter at lock time).
+// after the group released it, so the group had committed (its zeroing was
+// lost); such a journal is discarded. Otherwise it is undone.
 //
-// File layout: a header (magic, version, group id, crc32), then records of
-// type, length, payload and crc32: 'F' one per file of the group (number,
-// table, kind, length at lock time, change counter at lock time, name), 'R'
-// a before-image (file, offset, bytes). Reading stops at the first record
-// that fails its check: it was never fsynced, so nothing it covers was
-// written.
+// Undoing (a recovery, or a failed commit) runs in three steps, each made
+// durable before the next, so that one killed at any write is simply done
+// again by the next open:
+//   RESTORE     every before-image of every table written back and each
+//               file cut to its length, the group's mark byte kept set
+//               (whoever meets it waits for the recovery), files synced.
+//   UNDONE      the journal's state set to kJnlUndone and synced: from here
+//               a later recovery only finishes the next step.
+//   RELEASED    each table whose counter is not past the group's gets a
+//               counter past it and its mark cleared in one header write;
+//               synced; the journal discarded. A table whose counter is past
+//               the group's was released already (and perhaps written since).
+// Journals that share a table are undone newest first (the higher counter
+// at lock time).
+//
+// Trust: a journal names only bare file names of its own folder. One whose
+// header or names fail their crc, that names anything else, or whose named
+// file is missing, not a plain file, or reached through a link, is refused:
+// left in place, nothing opened from it, and the open that met it fails
+// naming the journal (TableError) until someone looks at it.
+//
+// File layout (format.h): a header (magic, version, group id, state, length
+// and number of the file records, crc32 of both), the 'F' file records, then
+// 'R' before-images, each record with its own crc32. Reading stops at the
+// first image that fails its check: it was never fsynced, so nothing it
+// covers was written.
 #include "platform/table/journal.h"
 
 #include <dirent.h>
@@ -60,16 +78,12 @@ namespace vek::table {
 
 namespace {
 
-constexpr uint32_t kVersion = 1;
-constexpr size_t kHeaderLen = 24;  // magic 8, version 4, id 8, crc 4
+constexpr size_t kHeaderLen = fmt::kJnlHeaderLen;
 constexpr uint64_t kMergeGap = 16;  // unchanged bytes kept inside one before-image
 constexpr int kLitterSeconds = 60;   // an unreadable journal this old was abandoned
 
 enum Kind : uint8_t { kData = 0, kIndex = 1, kMemo = 2 };
 
-uint32_t crc_of(const void* p, size_t n) {
-  return uint32_t(::crc32(0, static_cast<const Bytef*>(p), uInt(n)));
-}
 void put_u64(char* p, uint64_t v) {
   put_u32(p, uint32_t(v));
   put_u32(p + 4, uint32_t(v >> 32));
@@ -109,10 +123,11 @@ bool is_journal_name(const char* n, const char* ext) {
 
 void sync_folder(const std::string& folder) {
   int fd = os().open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) throw TableError(folder, "cannot open the folder to sync it");
+  if (fd < 0) throw TableError(folder, "no se puede abrir la carpeta para asegurarla (" + cause_of(errno) + ")");
   int rc = os().fsync(fd);
+  int err = errno;
   os().close(fd);
-  if (rc != 0) throw TableError(folder, "cannot sync the folder");
+  if (rc != 0) throw TableError(folder, "no se pudo asegurar la carpeta en el disco (" + cause_of(err) + ")");
 }
 
 // A record's check covers the group's id as well: records a longer earlier
@@ -150,43 +165,122 @@ struct Image {
 
 struct Parsed {
   uint64_t id = 0;
+  uint32_t state = fmt::kJnlApplying;
+  std::string names;  // the file records as stored, which the header's crc covers
   std::vector<FileEntry> files;
   std::vector<Image> images;
 };
 
-std::optional<Parsed> parse(const std::string& bytes) {
-  if (bytes.size() < kHeaderLen || std::memcmp(bytes.data(), fmt::kJournalMagic, 8) != 0) return std::nullopt;
-  if (get_u32(bytes.data() + 20) != crc_of(bytes.data(), 20) || get_u32(bytes.data() + 8) != kVersion)
-    return std::nullopt;
-  Parsed p;
-  p.id = get_u64(bytes.data() + 12);
-  size_t at = kHeaderLen;
-  while (at + 9 <= bytes.size()) {
-    char type = bytes[at];
+// The header of a group: magic, version, id, state, the file records' length
+// and number, and the crc32 of all of that and of the file records.
+std::string encode_header(uint64_t id, uint32_t state, const std::string& names, uint32_t files) {
+  std::string h(kHeaderLen, '\0');
+  std::memcpy(h.data(), fmt::kJournalMagic, 8);
+  put_u32(&h[fmt::kJnlOffVersion], fmt::kJournalVersion);
+  put_u64(&h[fmt::kJnlOffId], id);
+  put_u32(&h[fmt::kJnlOffState], state);
+  put_u32(&h[fmt::kJnlOffNamesLen], uint32_t(names.size()));
+  put_u32(&h[fmt::kJnlOffFiles], files);
+  uint32_t crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(h.data()), uInt(fmt::kJnlOffCrc)));
+  crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(names.data()), uInt(names.size())));
+  put_u32(&h[fmt::kJnlOffCrc], crc);
+  return h;
+}
+
+// A name a journal may hold: a file of its own folder, named bare.
+bool bare_name(const std::string& n) {
+  return !n.empty() && n.size() <= 255 && n != "." && n != ".." && n.find('/') == std::string::npos &&
+         n.find('\\') == std::string::npos && n.find('\0') == std::string::npos;
+}
+
+bool all_zero(const std::string& bytes, size_t n) {
+  for (size_t i = 0; i < n && i < bytes.size(); ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+// What a journal file holds: nothing (zeroed header), a group, or something
+// that cannot be trusted (`why` says what).
+struct Reading {
+  enum Kind { Empty, Group, Refused } kind = Empty;
+  Parsed group;
+  std::string why;
+};
+
+Reading parse(const std::string& bytes) {
+  Reading r;
+  if (all_zero(bytes, kHeaderLen)) return r;
+  r.kind = Reading::Refused;
+  if (bytes.size() < kHeaderLen || std::memcmp(bytes.data(), fmt::kJournalMagic, 8) != 0) {
+    r.why = "no es un diario de escritura";
+    return r;
+  }
+  if (get_u32(bytes.data() + fmt::kJnlOffVersion) != fmt::kJournalVersion) {
+    r.why = "diario de una versión que este programa no conoce";
+    return r;
+  }
+  const size_t names_len = get_u32(bytes.data() + fmt::kJnlOffNamesLen);
+  const uint32_t files = get_u32(bytes.data() + fmt::kJnlOffFiles);
+  Parsed& p = r.group;
+  p.id = get_u64(bytes.data() + fmt::kJnlOffId);
+  p.state = get_u32(bytes.data() + fmt::kJnlOffState);
+  if (names_len > bytes.size() - kHeaderLen ||
+      encode_header(p.id, p.state, bytes.substr(kHeaderLen, names_len), files) != bytes.substr(0, kHeaderLen) ||
+      (p.state != fmt::kJnlApplying && p.state != fmt::kJnlUndone)) {
+    r.why = "la cabecera o los nombres del diario no pasan su control";
+    return r;
+  }
+  p.names = bytes.substr(kHeaderLen, names_len);
+  // The file records, all of them whole.
+  size_t at = kHeaderLen, end = kHeaderLen + names_len;
+  while (at < end) {
+    if (end - at < 9) break;
     uint32_t len = get_u32(&bytes[at + 1]);
-    if (len > bytes.size() - at - 9) break;
-    if (get_u32(&bytes[at + 5 + len]) != record_crc(p.id, &bytes[at], 5 + len)) break;
-    const char* q = &bytes[at + 5];
-    if (type == 'F' && len >= 21) {
-      uint32_t no = get_u32(q);
-      if (no != p.files.size()) break;
-      FileEntry f;
-      f.table = get_u32(q + 4);
-      f.kind = uint8_t(q[8]);
-      f.length = get_u64(q + 9);
-      f.counter = get_u32(q + 17);
-      f.name.assign(q + 21, len - 21);
-      p.files.push_back(std::move(f));
-    } else if (type == 'R' && len >= 12) {
-      uint32_t no = get_u32(q);
-      if (no >= p.files.size()) break;
-      p.images.push_back({no, get_u64(q + 4), std::string(q + 12, len - 12)});
-    } else {
+    if (bytes[at] != 'F' || len < fmt::kJnlFileFixed || len > end - at - 9 ||
+        get_u32(&bytes[at + 5 + len]) != record_crc(p.id, &bytes[at], 5 + len))
       break;
+    const char* q = &bytes[at + 5];
+    FileEntry f;
+    if (get_u32(q) != p.files.size()) break;
+    f.table = get_u32(q + 4);
+    f.kind = uint8_t(q[8]);
+    f.length = get_u64(q + 9);
+    f.counter = get_u32(q + 17);
+    f.name.assign(q + fmt::kJnlFileFixed, len - fmt::kJnlFileFixed);
+    if (!bare_name(f.name)) {
+      r.why = "nombra un archivo fuera de su carpeta";
+      return r;
     }
+    if (f.kind > kMemo) break;
+    p.files.push_back(std::move(f));
     at += 9 + len;
   }
-  return p;
+  if (at != end || p.files.size() != files) {
+    r.why = "la lista de archivos del diario está dañada";
+    return r;
+  }
+  // Every table has its data file.
+  std::map<uint32_t, int> data_files;
+  for (auto& f : p.files)
+    if (f.kind == kData) ++data_files[f.table];
+  for (auto& f : p.files)
+    if (data_files[f.table] != 1) {
+      r.why = "la lista de archivos del diario está dañada";
+      return r;
+    }
+  // The images, up to the first that was never made durable.
+  while (at + 9 <= bytes.size()) {
+    uint32_t len = get_u32(&bytes[at + 1]);
+    if (bytes[at] != 'R' || len < 12 || len > bytes.size() - at - 9) break;
+    if (get_u32(&bytes[at + 5 + len]) != record_crc(p.id, &bytes[at], 5 + len)) break;
+    const char* q = &bytes[at + 5];
+    uint32_t no = get_u32(q);
+    if (no >= p.files.size()) break;
+    p.images.push_back({no, get_u64(q + 4), std::string(q + 12, len - 12)});
+    at += 9 + len;
+  }
+  r.kind = Reading::Group;
+  return r;
 }
 
 uint32_t header_counter(const File& f) {
@@ -195,13 +289,25 @@ uint32_t header_counter(const File& f) {
   return get_u32(h + fmt::kOffChangeCounter);
 }
 
-// Writes a table's header counter and clears its mark.
-void set_counter_unmarked(const File& f, uint32_t counter) {
-  char c[4];
-  put_u32(c, counter);
-  f.write(fmt::kOffChangeCounter, c, 4);
-  char zero = 0;
-  f.write(fmt::kOffGroupMark, &zero, 1);
+// Gives a table a counter past the group's and clears its mark, in one
+// write of the header (so no reader sees the one without the other). A
+// table whose counter is already past the group's was released before.
+void release_table(const File& f, uint32_t group_counter) {
+  char h[fmt::kHeaderSize];
+  f.read_exact(0, h, sizeof h);
+  uint32_t now = get_u32(h + fmt::kOffChangeCounter);
+  if (now > group_counter + 1 && h[fmt::kOffGroupMark] == 0) return;
+  put_u32(h + fmt::kOffChangeCounter, std::max(now, group_counter + 1) + 1);
+  h[fmt::kOffGroupMark] = 0;
+  f.write(0, h, sizeof h);
+}
+
+// Writes a before-image back with the group's mark byte left set: until the
+// group is released nobody may take the table for whole.
+void restore_image(const File& f, bool data_file, uint64_t off, std::string bytes) {
+  if (data_file && off <= fmt::kOffGroupMark && fmt::kOffGroupMark < off + bytes.size())
+    bytes[fmt::kOffGroupMark - off] = 1;
+  f.write(off, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -239,8 +345,9 @@ class JournalFiles {
     auto j = std::make_unique<JournalFile>();
     j->path = folder + journal_name(new_group_id());
     j->path.replace(j->path.size() - 4, 4, ".TMP");  // named once it holds a durable group
-    int fd = os().open(j->path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) throw TableError(j->path, "cannot create the journal");
+    int fd = os().open(j->path.c_str(), O_RDWR | O_CREAT | O_EXCL, kCreateMode);
+    if (fd < 0) throw TableError(j->path, "no se puede crear el diario de escritura (" + cause_of(errno) + ")");
+    ::fchmod(fd, kCreateMode);  // any workstation of the group may have to undo it
     os().close(fd);
     j->file = File(j->path, false);
     j->file.wait_lock(fmt::kJournalOwner, 1, true);
@@ -298,7 +405,7 @@ class Journal final : public WriteHook {
   }
 
   void before_truncate(const File& f, uint64_t) override {
-    throw TableError(f.path(), "a file cannot be cut inside a write group");
+    throw TableError(f.path(), "no se puede acortar un archivo dentro de un grupo de escrituras");
   }
 
   // ---- commit ----
@@ -334,14 +441,15 @@ class Journal final : public WriteHook {
       bool latch = tb.mode == OpenMode::Shared;
       if (latch) tb.dbf.wait_lock(fmt::kLockUpdate, 1, true);
       try {
+        // Noted before each write: one that fails half way has written.
         if (!marked_[t]) {
           char one = 1;
-          tb.dbf.write(fmt::kOffGroupMark, &one, 1);
           marked_[t] = true;
+          tb.dbf.write(fmt::kOffGroupMark, &one, 1);
         }
         for (const Captured* c : by_table[t]) {
-          files_[c->file].file->write(c->off, c->bytes.data(), c->bytes.size());
           files_[c->file].written = true;
+          files_[c->file].file->write(c->off, c->bytes.data(), c->bytes.size());
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
@@ -368,21 +476,44 @@ class Journal final : public WriteHook {
     }
   }
 
-  // Writes every before-image back and cuts the files to their lengths at
-  // lock time; the tables' counters move past any value the group used.
+  // Undoes the group from memory as a recovery would (RESTORE, UNDONE,
+  // RELEASED, journal.cpp's header), each table under its update latch.
   void undo() {
     mode_ = Mode::Apply;
     unhook();
-    bool wrote = jf_ || std::any_of(files_.begin(), files_.end(), [](const JFile& f) { return f.written; });
-    if (!wrote) return;  // nothing reached any file
-    for (auto it = images_.rbegin(); it != images_.rend(); ++it)
-      files_[it->file].file->write(it->off, it->bytes.data(), it->bytes.size());
-    for (auto& f : files_)
-      if (f.file->size() > f.length) f.file->truncate(f.length);
+    const bool tables_touched = std::any_of(marked_.begin(), marked_.end(), [](bool m) { return m; }) ||
+                                std::any_of(files_.begin(), files_.end(), [](const JFile& f) { return f.written; });
+    if (!tables_touched) {
+      // Only the journal was written: it is let go. Should its zeroing
+      // fail (a full disk), the next group of this process writes over it,
+      // and a recovery finds the tables' counters moved past it or
+      // writes back images of bytes nobody changed.
+      try {
+        remove_file();
+      } catch (const TableError&) {
+        jf_ = nullptr;
+      }
+      return;
+    }
+    for (size_t t = 0; t < tables_.size(); ++t) {
+      Latched latch(*tables_[t]);
+      for (auto it = images_.rbegin(); it != images_.rend(); ++it) {
+        const JFile& f = files_[it->file];
+        if (f.table == t) restore_image(*f.file, f.kind == kData, it->off, it->bytes);
+      }
+      for (auto& f : files_)
+        if (f.table == t && f.file->size() > f.length) f.file->truncate(f.length);
+    }
+    sync_files(false);
+    if (jf_) {
+      std::string h = encode_header(id_, fmt::kJnlUndone, names_, uint32_t(files_.size()));
+      jf_->file.write(0, h.data(), h.size());
+      jf_->file.sync_data();
+    }
     for (size_t t = 0; t < tables_.size(); ++t) {
       if (!marked_[t] && !touched(uint32_t(t))) continue;
-      const File& d = tables_[t]->dbf;
-      set_counter_unmarked(d, std::max(header_counter(d), tables_[t]->group_base + 1) + 1);
+      Latched latch(*tables_[t]);
+      release_table(tables_[t]->dbf, tables_[t]->group_base);
     }
     sync_files(false);
     remove_file();
@@ -397,6 +528,23 @@ class Journal final : public WriteHook {
   }
 
  private:
+  // A shared table's update latch, for as long as this lives.
+  class Latched {
+   public:
+    explicit Latched(Table::Impl& t) : f_(t.mode == OpenMode::Shared ? &t.dbf : nullptr) {
+      if (f_) f_->wait_lock(fmt::kLockUpdate, 1, true);
+    }
+    ~Latched() {
+      if (f_) try {
+          f_->unlock(fmt::kLockUpdate, 1);
+        } catch (...) {
+        }
+    }
+
+   private:
+    const File* f_;
+  };
+
   struct JFile {
     const File* file;
     uint32_t table;
@@ -424,13 +572,13 @@ class Journal final : public WriteHook {
     for (auto& f : files_)
       if (!written_only || f.written) fds.push_back(f.file->fd());
     if (!fds.empty() && os().fdatasync_many(fds.data(), fds.size()) != 0)
-      files_[0].file->fail("fdatasync failed");
+      files_[0].file->fail("no se pudo asegurar en el disco");
   }
 
   int index_of(const File& f) const {
     for (size_t i = 0; i < files_.size(); ++i)
       if (files_[i].file == &f) return int(i);
-    throw TableError(f.path(), "internal: a file outside its write group");
+    throw TableError(f.path(), "interno: un archivo fuera de su grupo de escrituras");
   }
 
   bool touched(uint32_t table) const {
@@ -515,11 +663,11 @@ class Journal final : public WriteHook {
 
   void mark_table(uint32_t t) {
     if (marked_[t]) return;
-    marked_[t] = true;
     static const char one = 1;
     uint32_t data = first_file_[t];
     note(data, fmt::kOffGroupMark, &one, 1);
     write_pending(true);
+    marked_[t] = true;
     files_[data].file->write(fmt::kOffGroupMark, &one, 1);
   }
 
@@ -527,23 +675,19 @@ class Journal final : public WriteHook {
   // journal name once its header and first images are durable.
   void create_file() {
     jf_ = &journal_files().get(folder_);
-    std::string head(kHeaderLen, '\0');
-    std::memcpy(head.data(), fmt::kJournalMagic, 8);
-    put_u32(&head[8], kVersion);
-    put_u64(&head[12], id_);
-    put_u32(&head[20], crc_of(head.data(), 20));
+    names_.clear();
     for (size_t i = 0; i < files_.size(); ++i) {
       const JFile& f = files_[i];
-      std::string p(21, '\0');
+      std::string p(fmt::kJnlFileFixed, '\0');
       put_u32(&p[0], uint32_t(i));
       put_u32(&p[4], f.table);
       p[8] = char(f.kind);
       put_u64(&p[9], f.length);
       put_u32(&p[17], f.counter);
       p += name_of(f.file->path());
-      append_record(head, id_, 'F', p);
+      append_record(names_, id_, 'F', p);
     }
-    pending_.insert(0, head);
+    pending_.insert(0, encode_header(id_, fmt::kJnlApplying, names_, uint32_t(files_.size())) + names_);
     jsize_ = 0;
   }
 
@@ -557,7 +701,8 @@ class Journal final : public WriteHook {
     jf_->file.sync_data();
     if (!jf_->named) {
       std::string name = jf_->path.substr(0, jf_->path.size() - 4) + ".JNL";
-      if (os().rename(jf_->path.c_str(), name.c_str()) != 0) throw TableError(name, "cannot name the journal");
+      if (os().rename(jf_->path.c_str(), name.c_str()) != 0)
+        throw TableError(name, "no se puede nombrar el diario de escritura (" + cause_of(errno) + ")");
       jf_->path = name;
       jf_->named = true;
       sync_folder(folder_);
@@ -565,13 +710,15 @@ class Journal final : public WriteHook {
   }
 
  public:
-  // The commit point: the header zeroed. Not synced: should a power cut
-  // bring it back, the tables' counters tell that the group committed, or
-  // else nobody wrote them since and rolling it back leaves them whole.
+  // The commit point: the header zeroed, and synced before the group is
+  // reported done. Unsynced, a power cut could bring the journal back with
+  // nobody having written its tables since, and the next open would undo a
+  // group whose success the operator had already seen.
   void remove_file() {
     if (!jf_) return;
     char zero[kHeaderLen] = {};
     jf_->file.write(0, zero, sizeof zero);
+    jf_->file.sync_data();
     jf_ = nullptr;
   }
 
@@ -587,6 +734,7 @@ class Journal final : public WriteHook {
   std::vector<Image> images_;
   Mode mode_ = Mode::Immediate;
   std::string pending_;
+  std::string names_;  // the file records, as the header's crc covers them
   JournalFile* jf_ = nullptr;
   uint64_t jsize_ = 0;
 };
@@ -605,12 +753,13 @@ WriteGroup::~WriteGroup() {
 bool WriteGroup::active() const { return journal_ != nullptr; }
 
 bool WriteGroup::lock(const std::vector<Table*>& tables) {
-  if (journal_) throw TableError(tables.empty() ? "" : tables[0]->path(), "write group already holds its tables");
+  if (journal_) throw TableError(tables.empty() ? "" : tables[0]->path(), "el grupo de escrituras ya tiene sus tablas");
   if (tables.empty()) return true;
   std::string folder = folder_of(tables[0]->path());
   for (Table* t : tables) {
-    if (folder_of(t->path()) != folder) throw TableError(t->path(), "a write group's tables must share one folder");
-    if (t->impl_->group) throw TableError(t->path(), "the table is in another write group");
+    if (folder_of(t->path()) != folder)
+      throw TableError(t->path(), "las tablas de un grupo de escrituras deben estar en una misma carpeta");
+    if (t->impl_->group) throw TableError(t->path(), "la tabla ya está en otro grupo de escrituras");
   }
   std::vector<Table*> taken, locked_here;
   for (Table* t : tables) {
@@ -656,14 +805,14 @@ void WriteGroup::commit() {
       }
     });
   } catch (...) {
-    rollback();
+    forget();
     throw;
   }
   if (j.has_writes()) {
     try {
       j.journal_captured();
     } catch (...) {
-      rollback();
+      forget();
       throw;
     }
     try {
@@ -688,6 +837,16 @@ void WriteGroup::rollback() {
   }
   for (Table* t : tables_) t->impl_->discard_changes();
   release();
+}
+
+// A failure before any table was written: everything forgotten; a failure
+// of that too is left to fail_applied(), and the first failure is the one
+// the caller hears of (a full disk, not what undoing met after it).
+void WriteGroup::forget() {
+  try {
+    rollback();
+  } catch (...) {
+  }
 }
 
 // A failure while writing the tables: undo from memory; when that fails too
@@ -738,12 +897,17 @@ struct Claimed {
   Parsed journal;
 };
 
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+  throw TableError(path, "diario de escritura rechazado: " + why +
+                             "; quedó en su sitio y nada se abrió por él: que lo revise el administrador");
+}
+
 // A journal that never got its name: its group died before writing any
 // table. Removed when its owner is gone and it is old enough that no owner
 // can be between creating and locking it.
 void remove_litter(const std::string& path) {
   try {
-    File f(path, false);
+    File f = File::open_plain(path);
     struct stat st;
     if (os().fstat(f.fd(), &st) != 0 || ::time(nullptr) - st.st_mtime <= kLitterSeconds) return;
     if (f.try_lock(fmt::kJournalOwner, 1, true)) os().unlink(path.c_str());
@@ -754,13 +918,17 @@ void remove_litter(const std::string& path) {
 std::optional<Claimed> claim(const std::string& path) {
   for (;;) {
     std::optional<File> f;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // gone
+    if (!S_ISREG(st.st_mode)) refuse(path, "no es un archivo corriente");
     try {
-      f.emplace(path, false);
+      f.emplace(File::open_plain(path));
     } catch (const TableError&) {
-      return std::nullopt;  // gone
+      if (::lstat(path.c_str(), &st) != 0) return std::nullopt;  // gone meanwhile
+      throw;
     }
     if (!f->try_lock(fmt::kJournalRecovering, 1, true)) {
-      // Someone is rolling it back: wait for them, then look again.
+      // Someone is undoing it: wait for them, then look again.
       f->wait_lock(fmt::kJournalRecovering, 1, false);
       f->unlock(fmt::kJournalRecovering, 1);
       continue;
@@ -768,30 +936,39 @@ std::optional<Claimed> claim(const std::string& path) {
     if (!f->try_lock(fmt::kJournalOwner, 1, true)) return std::nullopt;  // a live group
     std::string bytes(f->size(), '\0');
     f->read_exact(0, bytes.data(), bytes.size());
-    std::optional<Parsed> p = parse(bytes);
-    if (!p) {
-      // Zeroed by a group that committed: litter.
-      os().unlink(path.c_str());
+    Reading r = parse(bytes);
+    if (r.kind == Reading::Empty) {
+      os().unlink(path.c_str());  // a process's spare journal, left by its end
       return std::nullopt;
     }
-    return Claimed{path, std::move(*f), std::move(*p)};
+    if (r.kind == Reading::Refused) refuse(path, r.why);
+    return Claimed{path, std::move(*f), std::move(r.group)};
   }
 }
 
-// Open files of a folder, shared by the journals being rolled back.
+// The files of a folder that the journals being undone name, each opened
+// once, by its bare name, never through a link.
 class Files {
  public:
   explicit Files(std::string folder) : folder_(std::move(folder)) {}
-  const File* get(const std::string& name) {
+  const File& get(const std::string& name) {
     auto it = open_.find(name);
-    if (it != open_.end()) return it->second.get();
-    std::string path = folder_ + name;
-    if (::access(path.c_str(), F_OK) != 0) return open_.emplace(name, nullptr).first->second.get();
-    return open_.emplace(name, std::make_unique<File>(path, false)).first->second.get();
+    if (it != open_.end()) return *it->second;
+    return *open_.emplace(name, std::make_unique<File>(File::open_plain(folder_ + name))).first->second;
+  }
+  // Refuses the journal when a file it names cannot be opened as a plain
+  // file of the folder.
+  void check(const Claimed& c) {
+    for (auto& f : c.journal.files) {
+      try {
+        get(f.name);
+      } catch (const TableError& e) {
+        refuse(c.path, "el archivo " + f.name + " que nombra no sirve: " + e.reason());
+      }
+    }
   }
   void sync_all() {
-    for (auto& [n, f] : open_)
-      if (f) f->sync_data();
+    for (auto& [n, f] : open_) f->sync_data();
   }
 
  private:
@@ -800,49 +977,67 @@ class Files {
 };
 
 bool committed(const Parsed& j, Files& files) {
-  for (auto& f : j.files) {
-    if (f.kind != kData) continue;
-    const File* d = files.get(f.name);
-    if (d && header_counter(*d) > f.counter + 1) return true;
-  }
+  if (j.state == fmt::kJnlUndone) return false;
+  for (auto& f : j.files)
+    if (f.kind == kData && header_counter(files.get(f.name)) > f.counter + 1) return true;
   return false;
 }
 
-void roll_back(const Parsed& j, Files& files) {
-  std::map<uint32_t, std::vector<uint32_t>> by_table;  // table -> its files
-  for (uint32_t i = 0; i < j.files.size(); ++i) by_table[j.files[i].table].push_back(i);
-  for (auto& [table, members] : by_table) {
-    bool any = false;
-    for (auto& im : j.images) any = any || std::find(members.begin(), members.end(), im.file) != members.end();
-    const FileEntry* data = nullptr;
-    for (uint32_t i : members)
-      if (j.files[i].kind == kData) data = &j.files[i];
-    if (!data) continue;
-    const File* d = files.get(data->name);
-    if (!d) continue;
-    bool longer = false;
-    for (uint32_t i : members) {
-      const File* f = files.get(j.files[i].name);
-      longer = longer || (f && f->size() > j.files[i].length);
-    }
-    if (!any && !longer) continue;
-    d->wait_lock(fmt::kLockUpdate, 1, true);
+// A journal's files by table: the data file first.
+std::map<uint32_t, std::vector<uint32_t>> by_table(const Parsed& j) {
+  std::map<uint32_t, std::vector<uint32_t>> out;
+  for (uint32_t i = 0; i < j.files.size(); ++i) {
+    auto& m = out[j.files[i].table];
+    if (j.files[i].kind == kData) m.insert(m.begin(), i);
+    else m.push_back(i);
+  }
+  return out;
+}
+
+// RESTORE: every before-image back, each file cut to its length, the mark
+// byte kept set; under each table's update latch.
+void restore(const Parsed& j, Files& files) {
+  for (auto& [table, members] : by_table(j)) {
+    const File& d = files.get(j.files[members[0]].name);
+    d.wait_lock(fmt::kLockUpdate, 1, true);
     try {
-      uint32_t now = header_counter(*d);
       for (auto it = j.images.rbegin(); it != j.images.rend(); ++it) {
         if (std::find(members.begin(), members.end(), it->file) == members.end()) continue;
-        if (const File* f = files.get(j.files[it->file].name)) f->write(it->off, it->bytes.data(), it->bytes.size());
+        const FileEntry& f = j.files[it->file];
+        restore_image(files.get(f.name), f.kind == kData, it->off, it->bytes);
       }
       for (uint32_t i : members) {
-        const File* f = files.get(j.files[i].name);
-        if (f && f->size() > j.files[i].length) f->truncate(j.files[i].length);
+        const File& f = files.get(j.files[i].name);
+        if (f.size() > j.files[i].length) f.truncate(j.files[i].length);
       }
-      set_counter_unmarked(*d, std::max(now, data->counter + 1) + 1);
     } catch (...) {
-      d->unlock(fmt::kLockUpdate, 1);
+      d.unlock(fmt::kLockUpdate, 1);
       throw;
     }
-    d->unlock(fmt::kLockUpdate, 1);
+    d.unlock(fmt::kLockUpdate, 1);
+  }
+}
+
+void mark_undone(Claimed& c) {
+  const Parsed& j = c.journal;
+  std::string h = encode_header(j.id, fmt::kJnlUndone, j.names, uint32_t(j.files.size()));
+  c.file.write(0, h.data(), h.size());
+  c.file.sync_data();
+}
+
+// RELEASED: each table past the group's counter, its mark cleared.
+void release(const Parsed& j, Files& files) {
+  for (auto& [table, members] : by_table(j)) {
+    const FileEntry& data = j.files[members[0]];
+    const File& d = files.get(data.name);
+    d.wait_lock(fmt::kLockUpdate, 1, true);
+    try {
+      release_table(d, data.counter);
+    } catch (...) {
+      d.unlock(fmt::kLockUpdate, 1);
+      throw;
+    }
+    d.unlock(fmt::kLockUpdate, 1);
   }
 }
 
@@ -881,28 +1076,33 @@ int recover_folder(const std::string& any_path) {
     ::closedir(d);
   }
   if (names.empty()) return 0;
+  std::sort(names.begin(), names.end());
   std::vector<Claimed> hot;
   for (auto& n : names)
     if (auto c = claim(folder + n)) hot.push_back(std::move(*c));
   if (hot.empty()) return 0;
   Files files(folder);
-  std::vector<bool> keep(hot.size());
-  for (size_t i = 0; i < hot.size(); ++i) keep[i] = !committed(hot[i].journal, files);
-  std::vector<Claimed*> left;
-  for (auto& c : hot) left.push_back(&c);
-  int rolled = 0;
+  for (auto& c : hot) files.check(c);
+  // Decided once, before anything is written: a journal left undone by a
+  // killed recovery is finished, one whose group committed is dropped.
+  std::vector<Claimed*> undo, finish;
+  for (auto& c : hot) {
+    if (c.journal.state == fmt::kJnlUndone) finish.push_back(&c);
+    else if (!committed(c.journal, files)) undo.push_back(&c);
+  }
+  std::vector<Claimed*> left = undo;
   while (!left.empty()) {
     size_t k = pick_newest(left);
-    Claimed* c = left[k];
+    restore(left[k]->journal, files);
     left.erase(left.begin() + long(k));
-    if (keep[size_t(c - hot.data())]) {
-      roll_back(c->journal, files);
-      ++rolled;
-    }
   }
   files.sync_all();
+  for (Claimed* c : undo) mark_undone(*c);
+  for (Claimed* c : undo) release(c->journal, files);
+  for (Claimed* c : finish) release(c->journal, files);
+  files.sync_all();
   for (auto& c : hot) discard(c);
-  return rolled;
+  return int(undo.size());
 }
 
 }  // namespace vek::table

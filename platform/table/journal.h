@@ -76,6 +76,7 @@ class WriteGroup {
   void rollback();
 
  private:
+  void forget();
   void fail_applied();
   void release();
   std::unique_ptr<Journal> journal_;

@@ -36,13 +36,13 @@ class Parser {
   std::unique_ptr<Node> parse() {
     auto n = expr();
     skip_ws();
-    if (pos_ != t_.size()) fail("unexpected text after the expression");
+    if (pos_ != t_.size()) fail("texto de más tras la expresión");
     return n;
   }
 
  private:
   [[noreturn]] void fail(const std::string& why) const {
-    throw TableError(file_, "key expression \"" + std::string(t_) + "\": " + why);
+    throw TableError(file_, "expresión de clave \"" + std::string(t_) + "\": " + why);
   }
   void skip_ws() {
     while (pos_ < t_.size() && std::isspace(uint8_t(t_[pos_]))) ++pos_;
@@ -58,7 +58,7 @@ class Parser {
     while (eat('+')) {
       auto right = term();
       if (left->type != right->type || (left->type != 'C' && left->type != 'N'))
-        fail("+ joins two texts or adds two numbers");
+        fail("+ une dos textos o suma dos números");
       auto n = std::make_unique<Node>();
       n->kind = Node::Concat;
       n->type = left->type;
@@ -72,18 +72,18 @@ class Parser {
 
   std::unique_ptr<Node> term() {
     skip_ws();
-    if (pos_ >= t_.size()) fail("expression ends early");
+    if (pos_ >= t_.size()) fail("la expresión termina antes de tiempo");
     char c = t_[pos_];
     auto n = std::make_unique<Node>();
     if (c == '(') {
       ++pos_;
       n = expr();
-      if (!eat(')')) fail("missing )");
+      if (!eat(')')) fail("falta )");
       return n;
     }
     if (c == '"' || c == '\'') {
       size_t end = t_.find(c, pos_ + 1);
-      if (end == std::string_view::npos) fail("unclosed text");
+      if (end == std::string_view::npos) fail("texto sin cerrar");
       n->kind = Node::Str;
       n->text = std::string(t_.substr(pos_ + 1, end - pos_ - 1));
       n->width = n->text.size();
@@ -95,7 +95,7 @@ class Parser {
       n->type = 'N';
       while (pos_ < t_.size() && std::isdigit(uint8_t(t_[pos_]))) {
         n->num = n->num * 10 + (t_[pos_++] - '0');
-        if (n->num > 1000000000) fail("number too large");
+        if (n->num > 1000000000) fail("número demasiado grande");
       }
       n->width = 10;
       return n;
@@ -113,9 +113,9 @@ class Parser {
       return term();
     }
     int f = layout_.find(name);
-    if (f < 0) fail("unknown field " + name);
+    if (f < 0) fail("campo desconocido " + name);
     const FieldSpec& s = layout_.specs()[f];
-    if (s.type == 'M') fail("memo field " + name + " in a key");
+    if (s.type == 'M') fail("campo de memo " + name + " en una clave");
     n->kind = Node::Field;
     n->field = f;
     n->type = s.type;
@@ -135,14 +135,14 @@ class Parser {
     if (!eat(')')) {
       do n->args.push_back(expr());
       while (eat(','));
-      if (!eat(')')) fail("missing ) after the arguments of " + name);
+      if (!eat(')')) fail("falta ) tras los argumentos de " + name);
     }
     const std::string& f = n->text;
     auto argc = [&](size_t lo, size_t hi) {
-      if (n->args.size() < lo || n->args.size() > hi) fail("wrong number of arguments to " + name);
+      if (n->args.size() < lo || n->args.size() > hi) fail("número de argumentos equivocado para " + name);
     };
     auto arg_type = [&](size_t i, char t) {
-      if (n->args[i]->type != t) fail("argument " + std::to_string(i + 1) + " of " + name + " has the wrong type");
+      if (n->args[i]->type != t) fail("el argumento " + std::to_string(i + 1) + " de " + name + " es de tipo equivocado");
     };
     if (f == "SUBS") {
       argc(2, 3);
@@ -168,16 +168,16 @@ class Parser {
       n->a1 = n->args.size() > 1 ? int(constant(*n->args[1], "the width of STR")) : is_field ? int(v.width) : 10;
       n->a2 = n->args.size() > 2 ? int(constant(*n->args[2], "the decimals of STR"))
               : (is_field && n->args.size() == 1) ? layout_.specs()[v.field].dec : 0;
-      if (n->a1 < 1 || n->a1 > 40 || n->a2 < 0 || n->a2 > 8) fail("STR width or decimals out of range");
+      if (n->a1 < 1 || n->a1 > 40 || n->a2 < 0 || n->a2 > 8) fail("ancho o decimales de STR fuera de rango");
       n->width = n->a1;
     } else if (f == "DTOS" || f == "DTOC") {
       argc(1, 1);
       arg_type(0, 'D');
       n->width = f == "DTOS" ? 8 : 10;
     } else {
-      fail("unknown function " + name);
+      fail("función desconocida " + name);
     }
-    if (n->width > 1000) fail("key part too wide");
+    if (n->width > 1000) fail("parte de clave demasiado ancha");
     return n;
   }
 
@@ -290,9 +290,9 @@ KeyExpr::KeyExpr(std::string_view text, const Layout& layout, const std::string&
     : text_(text), file_(file) {
   root_ = Parser(text, layout, file).parse();
   if (root_->type != 'C' && root_->type != 'N' && root_->type != 'D')
-    throw TableError(file, "key expression \"" + text_ + "\" is not a text, number or date");
+    throw TableError(file, "la expresión de clave \"" + text_ + "\" no es un texto, número ni fecha");
   width_ = root_->width;
-  if (width_ == 0 || width_ > 240) throw TableError(file, "key expression \"" + text_ + "\" gives a key of width " + std::to_string(width_) + " (1 to 240)");
+  if (width_ == 0 || width_ > 240) throw TableError(file, "la expresión de clave \"" + text_ + "\" da una clave de ancho " + std::to_string(width_) + " (de 1 a 240)");
   layout_ = layout;
 }
 

@@ -28,7 +28,7 @@ void Memo::create(const std::string& path) {
 }
 
 Memo::Memo(const std::string& path) : file_(path, false) {
-  if (file_.size() < kBlock) throw TableError(path, "damaged memo file: shorter than its header");
+  if (file_.size() < kBlock) throw TableError(path, "archivo de memos dañado: más corto que su cabecera");
 }
 
 uint32_t Memo::next_free() const {
@@ -43,23 +43,23 @@ uint32_t Memo::next_free() const {
 std::string Memo::read(uint32_t block) const {
   if (block == 0) return "";
   uint64_t off = uint64_t(block) * kBlock, size = file_.size();
-  if (off >= size) throw TableError(file_.path(), "damaged memo file: block " + std::to_string(block) + " beyond the end");
+  if (off >= size) throw TableError(file_.path(), "archivo de memos dañado: el bloque " + std::to_string(block) + " está más allá del final");
   std::string out;
   char buf[kBlock];
   while (true) {
     size_t got = file_.read_some(off, buf, kBlock);
-    if (got == 0) throw TableError(file_.path(), "damaged memo file: memo at block " + std::to_string(block) + " has no end mark");
+    if (got == 0) throw TableError(file_.path(), "archivo de memos dañado: el memo del bloque " + std::to_string(block) + " no tiene marca de fin");
     const char* end = static_cast<const char*>(std::memchr(buf, fmt::kMemoEnd, got));
     if (end) return out.append(buf, end - buf);
     out.append(buf, got);
     off += got;
-    if (out.size() > kMaxMemo) throw TableError(file_.path(), "damaged memo file: memo at block " + std::to_string(block) + " too long");
+    if (out.size() > kMaxMemo) throw TableError(file_.path(), "archivo de memos dañado: el memo del bloque " + std::to_string(block) + " es demasiado largo");
   }
 }
 
 uint32_t Memo::write(uint32_t old_block, std::string_view text) {
   if (text.find(fmt::kMemoEnd) != std::string_view::npos)
-    throw TableError(file_.path(), "memo text holds the end-of-memo byte 0x1A");
+    throw TableError(file_.path(), "el texto del memo contiene el byte de fin de memo 0x1A");
   if (text.empty()) return 0;
   std::string data(text);
   data.append(2, fmt::kMemoEnd);

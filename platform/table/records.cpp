@@ -10,8 +10,8 @@ namespace vek::table {
 
 // ---- indexes ------------------------------------------------------------------
 
-std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std::string& expr_text) {
-  KeyExpr expr(expr_text, layout, ipath);
+// Every record's entry (key + record number), sorted.
+std::vector<char> Table::Impl::sorted_entries(const KeyExpr& expr) {
   const size_t E = expr.width() + 4;
   std::vector<char> raw(size_t(count) * E);
   std::string record(layout.record_len(), ' '), key;
@@ -30,11 +30,26 @@ std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std:
   });
   std::vector<char> sorted(raw.size());
   for (uint32_t k = 0; k < count; ++k) std::memcpy(sorted.data() + size_t(k) * E, raw.data() + size_t(ord[k]) * E, E);
-  raw.clear();
-  raw.shrink_to_fit();
+  return sorted;
+}
+
+std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std::string& expr_text) {
+  KeyExpr expr(expr_text, layout, ipath);
+  std::vector<char> sorted = sorted_entries(expr);
   Index::build(ipath, expr_text, expr.width(), sorted, count);
   cursor_version = ~uint64_t(0);
   return std::make_unique<Index>(ipath, layout);
+}
+
+// An index found to disagree with its table (a key changed by another
+// program, the entry count the same) is marked as changing and written
+// anew from the records, through its cache: inside a write group the new
+// pages reach the file with the group.
+void Table::Impl::rebuild_stale(Index& ix) {
+  Scope s(*this, true);
+  ix.replace_all(sorted_entries(ix.expr()), count);
+  cursor_version = ~uint64_t(0);
+  s.publish();
 }
 
 void Table::Impl::rebuild_all() {
@@ -57,25 +72,25 @@ void Table::Impl::attach(const std::string& ipath) {
   } catch (const IndexDamaged&) {
   }
   std::string expr = Index::stored_expr(ipath);
-  if (expr.empty()) throw TableError(ipath, "damaged index whose key text cannot be read; create it again");
+  if (expr.empty()) throw TableError(ipath, "índice dañado cuya expresión de clave no se puede leer; créelo de nuevo");
   indexes.push_back(rebuilt(ipath, expr));
 }
 
 namespace {
 void outside_groups(const Table::Impl& t, const char* what) {
-  if (t.group) throw TableError(t.path, std::string(what) + " inside a write group");
+  if (t.group) throw TableError(t.path, std::string(what) + " dentro de un grupo de escrituras");
 }
 }  // namespace
 
 void Table::set_index(const std::vector<std::string>& paths) {
   Impl& t = *impl_;
-  outside_groups(t, "changing the indexes");
+  outside_groups(t, "cambiar los índices");
   t.move_prepare();
   t.write_back();
   std::vector<std::string> found;
   for (auto& p : paths) {
     std::string want = with_default_ext(p, ".NTX"), at = resolve(want);
-    if (at.empty()) throw TableError(want, "index not found");
+    if (at.empty()) throw TableError(want, "índice no encontrado");
     found.push_back(at);
   }
   t.indexes.clear();
@@ -93,7 +108,7 @@ void Table::set_index(const std::vector<std::string>& paths) {
 void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
   Impl& t = *impl_;
   std::string ipath = resolve_for_create(with_default_ext(ntx_path, ".NTX"));
-  outside_groups(t, "indexing");
+  outside_groups(t, "indexar");
   KeyExpr check(key_expr, t.layout, ipath);  // a bad key fails before any file changes
   t.move_prepare();
   t.write_back();
@@ -111,7 +126,7 @@ void Table::index_on(std::string_view key_expr, const std::string& ntx_path) {
 
 void Table::reindex() {
   Impl& t = *impl_;
-  outside_groups(t, "re-indexing");
+  outside_groups(t, "reindexar");
   t.move_prepare();
   t.write_back();
   {
@@ -124,7 +139,7 @@ void Table::reindex() {
 
 void Table::set_order(int n) {
   Impl& t = *impl_;
-  if (n < 0 || n > int(t.indexes.size())) throw TableError(t.path, "no index number " + std::to_string(n));
+  if (n < 0 || n > int(t.indexes.size())) throw TableError(t.path, "no hay índice número " + std::to_string(n));
   t.move_prepare();
   if (n != t.order) t.scope.clear();
   t.order = n;
@@ -189,7 +204,7 @@ vek::Amount Table::sum(std::string_view field, const Predicate& cond) {
   int64_t total = 0;
   t.each_visible(cond, [&] {
     int64_t v = decode_number({t.rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, t.where(f)).units();
-    if (__builtin_add_overflow(total, v, &total)) throw vek::AmountOverflow("sum of " + std::string(name) + " too large");
+    if (__builtin_add_overflow(total, v, &total)) throw vek::AmountOverflow("la suma de " + std::string(name) + " es demasiado grande");
   });
   return vek::Amount::of(total, f.spec.dec);
 }
@@ -225,7 +240,7 @@ void carry(const Table::Impl& src, const Field& sf, Table::Impl& dst, const Fiel
 
 // Appends to `dst` one record built from the current record of `src`.
 void append_carried(Table& dst, Table::Impl& d, const Table::Impl& s, const std::vector<std::pair<int, int>>& map) {
-  if (!dst.append_blank()) throw TableError(d.path, "append refused: the table is locked by another user");
+  if (!dst.append_blank()) throw TableError(d.path, "no se pudo añadir: otro usuario tiene la tabla bloqueada");
   for (auto [si, di] : map) carry(s, s.layout.fields()[si], d, d.layout.fields()[di]);
   d.rec[0] = fmt::kLive;
   d.dirty = true;
@@ -250,7 +265,7 @@ void Table::copy_to(const std::string& path, const CopyOptions& opt) {
   std::vector<FieldSpec> specs = chosen_specs(*impl_, opt.fields);
   create(path, specs);
   auto out = open(path, OpenMode::Exclusive);
-  if (!out) throw TableError(path, "copy target is in use");
+  if (!out) throw TableError(path, "la tabla de destino de la copia está en uso");
   auto map = field_map(*impl_, *out->impl_);
   impl_->each_visible(opt.cond, [&] { append_carried(*out, *out->impl_, *impl_, map); });
   out->commit();
@@ -258,7 +273,7 @@ void Table::copy_to(const std::string& path, const CopyOptions& opt) {
 
 long Table::append_from(const std::string& path, const Predicate& cond) {
   auto src = open(path, OpenMode::Shared);
-  if (!src) throw TableError(path, "cannot read: another user has it open exclusively");
+  if (!src) throw TableError(path, "no se puede leer: otro usuario la tiene abierta en exclusiva");
   Impl& d = *impl_;
   auto map = field_map(*src->impl_, d);
   long n = 0;
@@ -294,7 +309,7 @@ void Table::export_sdf(const std::string& path, const Predicate& cond) {
 
 namespace {
 void require_exclusive(const Table::Impl& t, const char* what) {
-  if (t.mode != OpenMode::Exclusive) throw TableError(t.path, std::string(what) + " needs the table opened exclusively");
+  if (t.mode != OpenMode::Exclusive) throw TableError(t.path, std::string(what) + " necesita la tabla abierta en exclusiva");
 }
 
 // Cuts the data file after `n` records and rebuilds every index.
@@ -315,8 +330,8 @@ void shrink_to(Table::Impl& t, uint32_t n) {
 // leaves the old count, so a record may show twice but none is lost.
 void Table::pack() {
   Impl& t = *impl_;
-  require_exclusive(t, "pack");
-  outside_groups(t, "pack");
+  require_exclusive(t, "empaquetar");
+  outside_groups(t, "empaquetar");
   t.move_prepare();
   std::string record(t.layout.record_len(), ' ');
   uint32_t kept = 0;
@@ -332,8 +347,8 @@ void Table::pack() {
 
 void Table::zap() {
   Impl& t = *impl_;
-  require_exclusive(t, "zap");
-  outside_groups(t, "zap");
+  require_exclusive(t, "vaciar");
+  outside_groups(t, "vaciar");
   t.move_prepare();
   shrink_to(t, 0);
   if (t.memo) t.memo->zap();

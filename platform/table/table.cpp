@@ -38,7 +38,7 @@ void Table::create(const std::string& path_in, const std::vector<FieldSpec>& fie
     bool existed = !resolve(path).empty();
     File f(path, !existed);
     if (existed) {
-      if (!f.try_lock(fmt::kLockOpen, 1, true)) throw TableError(path, "cannot replace: the table is in use");
+      if (!f.try_lock(fmt::kLockOpen, 1, true)) throw TableError(path, "no se puede reemplazar: la tabla está en uso");
       f.truncate(0);
     }
     f.write(0, bytes.data(), bytes.size());
@@ -49,7 +49,7 @@ void Table::create(const std::string& path_in, const std::vector<FieldSpec>& fie
 std::unique_ptr<Table> Table::open(const std::string& path_in, OpenMode mode) {
   std::string want = with_default_ext(path_in, ".DBF");
   std::string path = resolve(want);
-  if (path.empty()) throw TableError(want, "table not found");
+  if (path.empty()) throw TableError(want, "tabla no encontrada");
   // A write group that died half way in this folder is rolled back before
   // anything of it is read.
   recover_folder(path);
@@ -92,12 +92,12 @@ Table::Impl::Impl(std::string p, OpenMode m, File f) : path(std::move(p)), mode(
   counter = get_u32(bytes.data() + fmt::kOffChangeCounter);
   uint64_t need = header_len + uint64_t(count) * layout.record_len();
   if (pager->size() < need)
-    throw TableError(path, "damaged table: the header counts " + std::to_string(count) +
-                               " records but the file holds " +
+    throw TableError(path, "tabla dañada: la cabecera cuenta " + std::to_string(count) +
+                               " registros pero el archivo tiene " +
                                std::to_string((pager->size() - header_len) / layout.record_len()));
   if (layout.has_memo()) {
     std::string mpath = resolve(replace_ext(path, ".DBT"));
-    if (mpath.empty()) throw TableError(replace_ext(path, ".DBT"), "memo file not found");
+    if (mpath.empty()) throw TableError(replace_ext(path, ".DBT"), "archivo de memos no encontrado");
     memo = std::make_unique<Memo>(mpath);
   }
   phantom();
@@ -124,7 +124,7 @@ int Table::field_index(std::string_view name) const { return impl_->layout.find(
 
 Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
   if (t.broken)
-    throw TableError(t.path, "an earlier write to this table failed; close it and open it again");
+    throw TableError(t.path, "falló una escritura anterior en esta tabla; ciérrela y ábrala de nuevo");
   if (t.latch_depth == 0 && t.others_may_write()) {
     // A group's mark with nobody holding the file lock: the group died half
     // way. Its journal is rolled back outside the latch (the recovery takes
@@ -148,7 +148,7 @@ Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
     latched_ = true;
     t.latch_write = write;
   } else if (t.latch_depth > 0 && write && !t.latch_write && t.others_may_write()) {
-    throw TableError(t.path, "internal: write inside a read latch");
+    throw TableError(t.path, "interno: escritura dentro de un cerrojo de lectura");
   }
   ++t.latch_depth;
 }
@@ -180,10 +180,10 @@ void Table::Impl::refresh(bool honour_mark) {
   if (mark_seen && honour_mark) return;  // perhaps half written: settled first
   bool ours = pager->dirty();
   for (auto& ix : indexes) ours = ours || ix->dirty();
-  if (ours) throw TableError(path, "changed by another program while this one held unwritten changes");
+  if (ours) throw TableError(path, "otro programa la cambió mientras este tenía cambios sin escribir");
   pager->drop();
   if (pager->size() < header_len + uint64_t(c) * layout.record_len())
-    throw TableError(path, "damaged table: the header counts more records than the file holds");
+    throw TableError(path, "tabla dañada: la cabecera cuenta más registros de los que tiene el archivo");
   count = c;
   counter = k;
   for (auto& ix : indexes) ix->reload(layout);
@@ -337,23 +337,23 @@ void Table::Impl::flush_record() {
 }
 
 void Table::Impl::begin_write(const char* what) {
-  if (broken) throw TableError(path, "an earlier write to this table failed; close it and open it again");
+  if (broken) throw TableError(path, "falló una escritura anterior en esta tabla; ciérrela y ábrala de nuevo");
   if (mode == OpenMode::Shared && !file_locked &&
       std::find(rec_locks.begin(), rec_locks.end(), recno) == rec_locks.end())
-    throw TableError(path, std::string(what) + " without a lock on a shared table (record " + std::to_string(recno) + ")");
+    throw TableError(path, std::string(what) + " sin bloqueo en una tabla compartida (registro " + std::to_string(recno) + ")");
   if (!dirty) orig = rec;
 }
 
 int Table::Impl::field(std::string_view name) const {
   int i = layout.find(name);
-  if (i < 0) throw TableError(path, "no field " + std::string(name));
+  if (i < 0) throw TableError(path, "no existe el campo " + std::string(name));
   return i;
 }
 
 const Field& Table::Impl::field_of(std::string_view name, char type) const {
   const Field& f = layout.fields()[field(name)];
   if (f.spec.type != type)
-    throw TableError(path, "field " + f.spec.name + " is of type " + f.spec.type + ", not " + type);
+    throw TableError(path, "el campo " + f.spec.name + " es de tipo " + f.spec.type + ", no " + type);
   return f;
 }
 
@@ -392,14 +392,14 @@ bool Table::append_blank() {
 
 void Table::delete_record() {
   if (impl_->at_eof) return;
-  impl_->begin_write("delete");
+  impl_->begin_write("borrado");
   impl_->rec[0] = fmt::kDeleted;
   impl_->dirty = true;
 }
 
 void Table::recall() {
   if (impl_->at_eof) return;
-  impl_->begin_write("recall");
+  impl_->begin_write("recuperación");
   impl_->rec[0] = fmt::kLive;
   impl_->dirty = true;
 }
@@ -453,7 +453,7 @@ void Table::put(std::string_view name, std::string_view v) {
   Impl& t = *impl_;
   const Field& f = t.layout.fields()[t.field(name)];
   if (t.at_eof) return;
-  t.begin_write("write");
+  t.begin_write("escritura");
   if (f.spec.type == 'M') {
     if (v.find(fmt::kMemoEnd) != std::string_view::npos)
       throw TableError(t.memo->file().path(), "memo text holds the end-of-memo byte 0x1A");
@@ -465,7 +465,7 @@ void Table::put(std::string_view name, std::string_view v) {
   } else if (f.spec.type == 'C') {
     encode_text(t.rec.data() + f.offset, f.spec.width, v);
   } else {
-    throw TableError(t.path, "field " + f.spec.name + " is of type " + f.spec.type + ", not text");
+    throw TableError(t.path, "el campo " + f.spec.name + " es de tipo " + f.spec.type + ", no de texto");
   }
   t.dirty = true;
 }
@@ -474,7 +474,7 @@ void Table::put(std::string_view name, const vek::Amount& v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'N');
   if (t.at_eof) return;
-  t.begin_write("write");
+  t.begin_write("escritura");
   encode_number(t.rec.data() + f.offset, f.spec, v);
   t.dirty = true;
 }
@@ -483,7 +483,7 @@ void Table::put(std::string_view name, vek::Date v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'D');
   if (t.at_eof) return;
-  t.begin_write("write");
+  t.begin_write("escritura");
   encode_text(t.rec.data() + f.offset, 8, v.dtos());
   t.dirty = true;
 }
@@ -492,7 +492,7 @@ void Table::put(std::string_view name, bool v) {
   Impl& t = *impl_;
   const Field& f = t.field_of(name, 'L');
   if (t.at_eof) return;
-  t.begin_write("write");
+  t.begin_write("escritura");
   t.rec[f.offset] = v ? 'T' : 'F';
   t.dirty = true;
 }
@@ -770,22 +770,39 @@ void Table::skip(long n) {
 }
 
 namespace {
+// Another dBASE program may change a key field without touching our index
+// (the entry count stays the same, so nothing at open tells): every seek
+// compares the key stored in the index with the key of the record it lands
+// on, and a difference rebuilds the index before the seek is made again.
 bool seek_impl(Table::Impl& t, std::string_view key, bool exact) {
-  t.move_prepare();
-  Table::Impl::Scope s(t, false);
-  Index* ix = t.ordering();
-  if (!ix) throw TableError(t.path, "seek with no index in use");
-  t.at_bof = false;
-  bool hit = false;
-  if (key.size() <= ix->key_len()) {
-    std::string probe(key);
-    if (exact) probe.resize(ix->key_len(), ' ');
-    if (t.walk_index(ix->lower_bound(probe.data(), probe.size()), 1, nullptr))
-      hit = ix->key_at(t.cursor).substr(0, probe.size()) == probe;
+  for (int round = 0;; ++round) {
+    t.move_prepare();
+    Index* ix = t.ordering();
+    if (!ix) throw TableError(t.path, "búsqueda sin índice activo");
+    {
+      Table::Impl::Scope s(t, false);
+      ix = t.ordering();  // a refresh may have reloaded it
+      t.at_bof = false;
+      bool hit = false, landed = false;
+      std::string_view stored;
+      std::string probe(key);
+      if (key.size() <= ix->key_len()) {
+        if (exact) probe.resize(ix->key_len(), ' ');
+        landed = t.walk_index(ix->lower_bound(probe.data(), probe.size()), 1, nullptr);
+        if (landed) stored = ix->key_at(t.cursor);
+      }
+      if (landed) t.key_of(*ix, t.rec, t.kbuf);
+      if (!landed || t.kbuf == stored) {
+        hit = landed && stored.substr(0, probe.size()) == probe;
+        if (!hit) t.phantom();
+        t.was_found = hit;
+        return hit;
+      }
+      if (round > 0)
+        throw TableError(ix->path(), "índice dañado: no concuerda con su tabla ni rehecho de nuevo");
+    }
+    t.rebuild_stale(*ix);
   }
-  if (!hit) t.phantom();
-  t.was_found = hit;
-  return hit;
 }
 }  // namespace
 

@@ -38,14 +38,21 @@ struct FieldSpec {
 
 enum class OpenMode { Shared, Exclusive };
 
+// what() is the file followed by ": " and the reason, in Spanish and UTF-8
+// (a system call's failure carries its cause: "no queda espacio en el
+// disco"); screens show it whole, converted to CP850.
 class TableError : public std::runtime_error {
  public:
-  TableError(std::string file, const std::string& what);
+  TableError(std::string file, const std::string& reason);
   const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
 
  private:
-  std::string file_;
+  std::string file_, reason_;
 };
+
+// A system call's error number as the operator reads it, in Spanish.
+std::string cause_of(int err);
 
 class Table;
 using Predicate = std::function<bool(const Table&)>;  // empty = every record

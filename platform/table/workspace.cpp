@@ -46,7 +46,7 @@ Table* Workspace::find(std::string_view alias) {
 
 Table& Workspace::current() {
   Table* t = find(current_);
-  if (!t) throw TableError(current_, "no table open in the current work area");
+  if (!t) throw TableError(current_, "no hay tabla abierta en el área de trabajo actual");
   return *t;
 }
 

@@ -24,7 +24,7 @@ i128 pow10_128(int n) {
 }
 
 int64_t narrow(i128 v) {
-  if (v > INT64_MAX || v < INT64_MIN) throw AmountOverflow("amount out of range");
+  if (v > INT64_MAX || v < INT64_MIN) throw AmountOverflow("importe fuera de rango");
   return static_cast<int64_t>(v);
 }
 
@@ -38,7 +38,7 @@ i128 div_round(i128 n, i128 d) {
 }
 
 void check_scale(int scale) {
-  if (scale < 0 || scale > Amount::kMaxScale) throw AmountOverflow("amount scale out of range");
+  if (scale < 0 || scale > Amount::kMaxScale) throw AmountOverflow("decimales del importe fuera de rango");
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ Amount Amount::parse(std::string_view text) {
         ++scale;
       }
       units = units * 10 + (c - '0');
-      if (units > INT64_MAX) throw AmountOverflow("amount out of range: " + std::string(text));
+      if (units > INT64_MAX) throw AmountOverflow("importe fuera de rango: " + std::string(text));
     } else if (c == '.' && !point) {
       point = true;
     } else if (c == ',' && !point) {
@@ -104,7 +104,7 @@ Amount Amount::rescale(int decimals) const {
   check_scale(decimals);
   if (decimals >= scale_) return of(narrow(static_cast<i128>(units_) * kPow10[decimals - scale_]), decimals);
   int64_t d = kPow10[scale_ - decimals];
-  if (units_ % d != 0) throw AmountOverflow("amount loses decimals at scale " + std::to_string(decimals));
+  if (units_ % d != 0) throw AmountOverflow("el importe pierde decimales con " + std::to_string(decimals) + " decimales");
   return of(units_ / d, decimals);
 }
 
@@ -113,7 +113,7 @@ Amount Amount::abs() const {
 }
 
 Amount Amount::operator-() const {
-  if (units_ == INT64_MIN) throw AmountOverflow("amount out of range");
+  if (units_ == INT64_MIN) throw AmountOverflow("importe fuera de rango");
   return of(-units_, scale_);
 }
 
@@ -174,7 +174,7 @@ std::string Amount::str() const {
 std::string Amount::fixed(int width, int decimals) const {
   std::string s = round(decimals).str();
   if (s.size() > static_cast<size_t>(width))
-    throw AmountOverflow("amount " + s + " does not fit " + std::to_string(width) + " characters");
+    throw AmountOverflow("el importe " + s + " no cabe en " + std::to_string(width) + " caracteres");
   return std::string(width - s.size(), ' ') + s;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/table/os.h"
+#include "tests/platform/table/crashes.h"
 #include "posting_fixture.h"
 
 namespace vek::test {
@@ -108,15 +109,7 @@ TEST_F(PostingRace, ProcessesPostingIntoOneMonthLoseAndDoubleNothing) {
   t("HMOV").for_each({}, [](table::Table& m) { EXPECT_EQ(m.n("HOREGI"), Amount::of(m.recno())); });
 }
 
-// Dies at its Nth write, as a killed process would.
-struct DieAtWrite : table::Os {
-  int left;
-  explicit DieAtWrite(int n) : left(n) {}
-  ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
-    if (--left < 0) ::_exit(3);
-    return Os::pwrite(fd, buf, n, off);
-  }
-};
+using table::testing::DieAtWrite;
 
 TEST_F(PostingRace, KilledAtAnyWriteOfAPostingTheLineIsWholeOrAbsent) {
   ASSERT_TRUE(post(line(0, 0)));

@@ -57,14 +57,14 @@ TEST_F(DamageTest, DamagedTableOrMemoGivesAnErrorNamingTheFile) {
     const char* file;
     const char* says;
   } cases[] = {
-      {"truncated data", [&] { std::filesystem::resize_file(p("T.DBF"), kHeader + 10 * kRecord + 3); }, "T.DBF", "records"},
-      {"not a table", [&] { patch(p("T.DBF"), 0, "\x30"); }, "T.DBF", "not a dBASE III"},
-      {"bad field type", [&] { patch(p("T.DBF"), 32 + 11, "X"); }, "T.DBF", "field CODE"},
-      {"no header end", [&] { patch(p("T.DBF"), 32 + 3 * 32, "A"); }, "T.DBF", "header"},
-      {"record length", [&] { patch(p("T.DBF"), 10, "\x05"); }, "T.DBF", "record length"},
-      {"memo missing", [&] { std::filesystem::remove(p("T.DBT")); }, "T.DBT", "not found"},
-      {"memo pointer", [&] { patch(p("T.DBF"), kHeader + 1 + 8 + 10, "     99999"); }, "T.DBT", "beyond the end"},
-      {"memo no end", [&] { patch(p("T.DBT"), 512, std::string(512, 'q')); std::filesystem::resize_file(p("T.DBT"), 1024); }, "T.DBT", "no end mark"},
+      {"truncated data", [&] { std::filesystem::resize_file(p("T.DBF"), kHeader + 10 * kRecord + 3); }, "T.DBF", "registros"},
+      {"not a table", [&] { patch(p("T.DBF"), 0, "\x30"); }, "T.DBF", "no es una tabla dBASE III"},
+      {"bad field type", [&] { patch(p("T.DBF"), 32 + 11, "X"); }, "T.DBF", "campo CODE"},
+      {"no header end", [&] { patch(p("T.DBF"), 32 + 3 * 32, "A"); }, "T.DBF", "cabecera"},
+      {"record length", [&] { patch(p("T.DBF"), 10, "\x05"); }, "T.DBF", "longitud del registro"},
+      {"memo missing", [&] { std::filesystem::remove(p("T.DBT")); }, "T.DBT", "no encontrado"},
+      {"memo pointer", [&] { patch(p("T.DBF"), kHeader + 1 + 8 + 10, "     99999"); }, "T.DBT", "más allá del final"},
+      {"memo no end", [&] { patch(p("T.DBT"), 512, std::string(512, 'q')); std::filesystem::resize_file(p("T.DBT"), 1024); }, "T.DBT", "no tiene marca de fin"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST_F(DamageTest, DamagedNumberIsAnErrorNotAZero) {
     (void)t->n("AMT");
     FAIL();
   } catch (const TableError& e) {
-    EXPECT_NE(std::string(e.what()).find("T.DBF: record 6 field AMT"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("T.DBF: registro 6 campo AMT"), std::string::npos) << e.what();
   }
   EXPECT_THROW(t->sum("AMT"), TableError);
 }
@@ -125,7 +125,7 @@ TEST_F(DamageTest, IndexWithoutAReadableKeyIsAnErrorNamingIt) {
   patch(p("T.NTX"), fmt::kIxHeaderCopy + 4, "nothing");
   std::string file;
   std::string msg = open_error(&file);
-  EXPECT_NE(msg.find("key text"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("expresión de clave"), std::string::npos) << msg;
   EXPECT_EQ(file, p("T.NTX"));
   // Creating it again from its key mends it.
   auto t = Table::open(p("T.DBF"));
@@ -162,7 +162,7 @@ TEST_F(DamageTest, FailedWriteIsReportedAndLeavesFilesThatStillOpen) {
         t->unlock();  // the write-through of the record and its index entry
         t->go_top();
       } catch (const TableError& e) {
-        EXPECT_NE(std::string(e.what()).find("write failed"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no se pudo escribir"), std::string::npos) << e.what();
       }
     }
     // Whatever reached the disk, the table opens and its index agrees or is

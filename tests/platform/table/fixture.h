@@ -2,12 +2,25 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/table/table.h"
 
 namespace vek::table::testing {
+
+// A new scratch folder in memory (tmpfs) when the machine has one: tests
+// that crash thousands of groups spend their time in flushes otherwise,
+// and a kill leaves the page cache as it is either way. Ends with "/".
+inline std::string memory_scratch(const std::string& name) {
+  std::string root = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : ::testing::TempDir();
+  std::string tmpl = root + name + "-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make " + tmpl);
+  return tmpl + "/";
+}
 
 class TableTest : public ::testing::Test {
  protected:

@@ -1,35 +1,20 @@
 // Another dBASE reader opens our tables and we open its: Debian's
 // python3-dbfread reads what we write, python3-dbf writes what we read.
-#include <cstdio>
-#include <fstream>
 
 #include "fixture.h"
+#include "tests/support/python.h"
 
 namespace vek::table::testing {
 namespace {
 
-const char* kPython = "/usr/bin/python3";
+using vek::test::python_has;
 
-bool has_module(const char* module) {
-  std::string cmd = std::string(kPython) + " -c 'import " + module + "' 2>/dev/null";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// Runs a Python script with the file as its argument; returns its output.
-std::string run_python(const std::string& dir, const std::string& script, const std::string& arg) {
-  std::string path = dir + "script.py";
-  std::ofstream(path) << script;
-  std::string cmd = std::string(kPython) + " " + path + " '" + arg + "'";
-  FILE* f = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, f)) out.append(buf, n);
-  EXPECT_EQ(::pclose(f), 0) << out;
-  return out;
+std::string run_python(const std::string&, const std::string& script, const std::string& arg) {
+  return vek::test::run_python(script, {arg});
 }
 
 TEST_F(TableTest, DbfreadReadsOurTables) {
-  if (!has_module("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+  if (!python_has("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
   Table::create(p("OURS.DBF"), {{"CODE", 'C', 6}, {"AMT", 'N', 12, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}});
   {
     auto t = Table::open(p("OURS.DBF"));
@@ -64,7 +49,7 @@ print('deleted', [r['CODE'] for r in t.deleted])
 }
 
 TEST_F(TableTest, WeReadTablesWrittenByPythonDbf) {
-  if (!has_module("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
+  if (!python_has("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
   run_python(dir, R"(
 import dbf, datetime, sys
 t = dbf.Table(sys.argv[1], 'CODE C(6); AMT N(12,2); DAY D; OK L; NOTE M', dbf_type='db3', codepage='cp850')
@@ -104,6 +89,46 @@ t.close()
   EXPECT_TRUE(t->seek("A"));
   t->skip();
   EXPECT_EQ(t->c("CODE"), vek::L("Año   "));
+}
+
+TEST_F(TableTest, AKeyEditedByAnotherProgramIsMetByTheNextSeekWhichRebuildsTheIndex) {
+  // Another dBASE program changed a key field and left our index alone
+  // (same entry count, so nothing at open tells): the seek landed on a
+  // record whose key was no longer the one sought. Every seek now compares
+  // the record's key with the index's and rebuilds the index on a mismatch.
+  if (!python_has("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
+  for (auto mode : {OpenMode::Exclusive, OpenMode::Shared}) {
+    {
+      auto t = accounts();
+      for (const char* c : {"1105*", "110505*", "1110*", "1305*", "2205*"}) add(*t, c);
+      t->index_on("HMCODIGO", p("HM0126.NTX"));
+    }
+    vek::test::run_python(R"(
+import dbf, sys
+t = dbf.Table(sys.argv[1], codepage='cp850')
+t.open(dbf.READ_WRITE)
+for r in t:
+    if r.hmcodigo.strip() == '110505*':
+        with r: r.hmcodigo = '413505*'
+t.close()
+)", {p("HM0126.DBF")});
+    {
+      auto t = Table::open(p("HM0126.DBF"), mode);
+      t->set_index({p("HM0126.NTX")});
+      EXPECT_FALSE(t->seek_exact("110505*"));  // the entry left for the old key leads nowhere
+      EXPECT_TRUE(t->eof());
+      ASSERT_TRUE(t->seek_exact("413505*"));
+      EXPECT_EQ(t->recno(), 2u);
+      std::string order;
+      for (t->go_top(); !t->eof(); t->skip()) order += code(*t) + " ";
+      EXPECT_EQ(order, "1105* 1110* 1305* 2205* 413505* ");
+    }
+    // The rebuilt index reached its file: a new open finds it whole.
+    auto t = Table::open(p("HM0126.DBF"));
+    t->set_index({p("HM0126.NTX")});
+    EXPECT_TRUE(t->seek_exact("413505*"));
+    EXPECT_FALSE(t->seek_exact("110505*"));
+  }
 }
 
 }  // namespace

@@ -4,17 +4,23 @@
 #include "platform/table/journal.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "fixture.h"
+#include "platform/table/format.h"
 #include "platform/table/os.h"
+#include "crashes.h"
 
 namespace vek::table {
 namespace {
@@ -123,15 +129,7 @@ class JournalTest : public testing::TableTest {
   }
 };
 
-// Dies at its Nth write, as a killed process would: nothing after it runs.
-struct DieAtWrite : Os {
-  int left;
-  explicit DieAtWrite(int n) : left(n) {}
-  ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
-    if (--left < 0) ::_exit(3);
-    return Os::pwrite(fd, buf, n, off);
-  }
-};
+using testing::DieAtWrite;
 
 // Runs the group in a child process that dies at its Nth write; true when
 // the child finished the group instead.
@@ -310,8 +308,8 @@ TEST_F(JournalTest, AJournalWhoseGroupCommittedIsNotRolledBackOverLaterWrites) {
   // happen.
   struct KeepJournal : Os {
     ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
-      static const char zero[24] = {};
-      if (off == 0 && n == 24 && std::memcmp(buf, zero, 24) == 0) return ssize_t(n);
+      static const char zero[fmt::kJnlHeaderLen] = {};
+      if (off == 0 && n == sizeof zero && std::memcmp(buf, zero, n) == 0) return ssize_t(n);
       return Os::pwrite(fd, buf, n, off);
     }
     int unlink(const char* path) override {
@@ -348,6 +346,238 @@ TEST_F(JournalTest, AJournalWhoseGroupCommittedIsNotRolledBackOverLaterWrites) {
   }
   EXPECT_EQ(state_of(dir), will);
   EXPECT_EQ(journals(dir), 0);
+}
+
+TEST_F(JournalTest, AGroupReportedDoneSurvivesAPowerCutRightAfter) {
+  // The commit point, the zeroing of the journal's header, was written but
+  // not flushed: a power cut right after the commit brought the journal
+  // back whole, nobody had written the tables since, and the next open
+  // undid a group whose success had been reported.
+  const std::string will = after();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    testing::PowerCut power(1, testing::PowerCut::DropAll);
+    OsOverride guard(&power);
+    Open o = open(dir);
+    WriteGroup g;
+    if (!g.lock({o.a.get(), o.b.get()})) ::_exit(4);
+    change(o);
+    g.commit();
+    power.cut();  // every write not flushed is lost
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(state_of(dir), will);
+}
+
+// A recovery killed at any of its writes leaves the next one to finish it;
+// every pair (the group dies at its write n, the recovery at its write m)
+// ends with the tables before or after the group. Undoing table by table
+// used to move a restored table's counter on before the next table was
+// restored: a recovery killed there left a counter that made the next one
+// take the group for committed and drop its journal, the other table half
+// written for good.
+TEST_F(JournalTest, ARecoveryKilledAtAnyWriteIsDoneAgainByTheNext) {
+  const std::string was = before(), will = after();
+  const std::string made_in = dir;
+  dir = testing::memory_scratch("vek_recovery");  // thousands of kills: no disk needed
+  for (auto& e : std::filesystem::directory_iterator(made_in))
+    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir + e.path().filename().string());
+  int pairs = 0;
+  for (int n = 0;; ++n) {
+    std::string d = copy_of_start("g" + std::to_string(n));
+    if (group_in_child_dying_at(d, n)) break;
+    ASSERT_LT(n, 200);
+    for (int m = 0;; ++m) {
+      SCOPED_TRACE("group died at write " + std::to_string(n) + ", recovery at " + std::to_string(m));
+      std::string r = dir + "r" + std::to_string(n) + "_" + std::to_string(m) + "/";
+      std::filesystem::create_directory(r);
+      for (auto& e : std::filesystem::directory_iterator(d)) std::filesystem::copy_file(e.path(), r + e.path().filename().string());
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        DieAtWrite die(m);
+        OsOverride guard(&die);
+        Open o = open(r);  // the open undoes what the group left
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      std::string s = state_of(r);
+      EXPECT_TRUE(s == was || s == will) << s;
+      EXPECT_EQ(journals(r), 0);
+      std::filesystem::remove_all(r);
+      ++pairs;
+      if (WEXITSTATUS(status) == 0) break;
+      ASSERT_LT(m, 200);
+    }
+    std::filesystem::remove_all(d);
+  }
+  EXPECT_GT(pairs, 20);
+  std::filesystem::remove_all(dir);
+  dir = made_in;
+}
+
+// ---- journals planted by whoever can write the folder ----------------------------------
+
+// Rewrites the names of a journal's file records; `fix` recomputes the
+// crcs as a forger would.
+void rename_in_journal(const std::string& path, const std::function<std::string(const std::string&)>& to, bool fix) {
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+  };
+  auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
+  };
+  const size_t names_len = u32(fmt::kJnlOffNamesLen);
+  std::string names, rest = b.substr(fmt::kJnlHeaderLen + names_len);
+  for (size_t at = fmt::kJnlHeaderLen; at < fmt::kJnlHeaderLen + names_len;) {
+    uint32_t len = u32(at + 1);
+    std::string payload = b.substr(at + 5, fmt::kJnlFileFixed);
+    std::string name = to(b.substr(at + 5 + fmt::kJnlFileFixed, len - fmt::kJnlFileFixed));
+    std::string rec(1, 'F');
+    rec += std::string(4, '\0');
+    put32(rec, 1, uint32_t(payload.size() + name.size()));
+    rec += payload + name;
+    uint32_t crc = u32(at + 5 + len);
+    if (fix) {
+      crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(b.data() + fmt::kJnlOffId), 8));
+      crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(rec.data()), uInt(rec.size())));
+    }
+    rec += std::string(4, '\0');
+    put32(rec, rec.size() - 4, crc);
+    names += rec;
+    at += 9 + len;
+  }
+  std::string head = b.substr(0, fmt::kJnlHeaderLen);
+  if (fix) {
+    put32(head, fmt::kJnlOffNamesLen, uint32_t(names.size()));
+    uint32_t crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(head.data()), fmt::kJnlOffCrc));
+    crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(names.data()), uInt(names.size())));
+    put32(head, fmt::kJnlOffCrc, crc);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << head << names << rest;
+}
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(JournalTest, APlantedJournalIsRefusedLeftInPlaceAndNeverOpensAnythingOutside) {
+  // A journal's file names were trusted: one planted in a shared folder
+  // made the next workstation that opened a table there write before-images
+  // into, and cut, a file outside the data tree. A journal names bare names
+  // of its own folder, and the header and names carry a crc.
+  std::string hot;  // a folder holding the journal of a group that died writing the tables
+  for (int n = 3; n < 60 && hot.empty(); ++n) {
+    std::string d = copy_of_start("hot" + std::to_string(n));
+    if (!group_in_child_dying_at(d, n) && journals(d) == 1) hot = d;
+  }
+  ASSERT_FALSE(hot.empty());
+  std::string jname;
+  for (auto& e : std::filesystem::directory_iterator(hot))
+    if (e.path().extension() == ".JNL") jname = e.path().filename();
+  const std::string victim_text = "someone else's file, kept whole\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& d)> plant;
+    const char* says;
+  } cases[] = {
+      {"a name two folders up",
+       [&](const std::string& d) {
+         rename_in_journal(d + jname, [](const std::string& n) { return n == "B.DBF" ? "../../VICTIM" : n; }, true);
+       },
+       "fuera de su carpeta"},
+      {"an absolute name",
+       [&](const std::string& d) {
+         rename_in_journal(d + jname, [&](const std::string& n) { return n == "B.DBF" ? dir + "VICTIM" : n; }, true);
+       },
+       "fuera de su carpeta"},
+      {"a link in the folder to a file outside",
+       [&](const std::string& d) {
+         std::filesystem::create_symlink(dir + "VICTIM", d + "L.DBF");
+         rename_in_journal(d + jname, [](const std::string& n) { return n == "B.DBF" ? "L.DBF" : n; }, true);
+       },
+       "L.DBF"},
+      {"a name not in the folder",
+       [&](const std::string& d) {
+         rename_in_journal(d + jname, [](const std::string& n) { return n == "B.DBF" ? "Q.DBF" : n; }, true);
+       },
+       "Q.DBF"},
+      {"names changed without their crc",
+       [&](const std::string& d) {
+         rename_in_journal(d + jname, [](const std::string& n) { return n == "B.DBF" ? "A.DBF" : n; }, false);
+       },
+       "control"},
+      {"the journal itself a link to a file outside",
+       [&](const std::string& d) {
+         std::filesystem::copy_file(d + jname, dir + "VICTIM", std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::remove(d + jname);
+         std::filesystem::create_symlink(dir + "VICTIM", d + jname);
+       },
+       "no es un archivo corriente"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string d = dir + "case/sub/";
+    std::filesystem::remove_all(dir + "case");
+    std::filesystem::create_directories(d);
+    for (auto& e : std::filesystem::directory_iterator(hot)) std::filesystem::copy_file(e.path(), d + e.path().filename().string());
+    std::ofstream(dir + "VICTIM", std::ios::trunc) << victim_text;
+    std::ofstream(dir + "case/VICTIM", std::ios::trunc) << victim_text;
+    c.plant(d);
+    const std::string victim = bytes_of(dir + "VICTIM"), a = bytes_of(d + "A.DBF"), b = bytes_of(d + "B.DBF");
+    try {
+      Table::open(d + "A.DBF");
+      ADD_FAILURE() << "the open trusted the journal";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.file(), d + jname) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(bytes_of(dir + "VICTIM"), victim);
+    EXPECT_EQ(bytes_of(dir + "case/VICTIM"), victim_text);
+    EXPECT_EQ(bytes_of(d + "A.DBF"), a);
+    EXPECT_EQ(bytes_of(d + "B.DBF"), b);
+    struct stat st;
+    EXPECT_EQ(::lstat((d + jname).c_str(), &st), 0) << "the journal was not left in place";
+  }
+}
+
+TEST_F(JournalTest, FilesTheEngineMakesAreTheGroupsAndNobodyElses) {
+  // Tables, memos, indexes and journals were made 0666 less the umask:
+  // readable by every account, and not writable by the other workstations
+  // of the group that shares the tree (a journal another workstation
+  // cannot open cannot be undone by it).
+  const mode_t was = ::umask(022);
+  Table::create(dir + "M.DBF", {{"CODE", 'C', 4}, {"NOTE", 'M', 10}});
+  auto m = Table::open(dir + "M.DBF", OpenMode::Shared);
+  m->index_on("CODE", dir + "M.NTX");
+  std::string journal;
+  {
+    WriteGroup g;
+    ASSERT_TRUE(g.lock({m.get()}));
+    ASSERT_TRUE(m->append_blank());
+    m->put("CODE", "X");
+    g.commit();
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".JNL") journal = e.path();
+  }
+  ::umask(was);
+  ASSERT_FALSE(journal.empty());
+  for (const std::string& f : {dir + "M.DBF", dir + "M.DBT", dir + "M.NTX", journal}) {
+    struct stat st;
+    ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << f;
+  }
 }
 
 TEST_F(JournalTest, AJournalFileRemovedUnderTheProcessIsMadeAgain) {
