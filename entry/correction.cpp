@@ -118,11 +118,13 @@ void show_refusal(const std::string& message) {
   const State& s = st();
   Console& c = con();
   attention(10, 15, 19, 64, 11, [&] {
+    // Each paragraph whole, wrapped; the box holds five rows.
     int row = 13;
-    for (size_t from = 0; from <= message.size() && row <= 17; ++row) {
+    for (size_t from = 0; from <= message.size() && row <= 17;) {
       const size_t end = message.find('\n', from);
-      c.say(row, 17,
-            message.substr(from, std::min<size_t>(end == std::string::npos ? message.size() - from : end - from, 46)));
+      const std::string_view part = std::string_view(message).substr(from, end == std::string::npos ? std::string::npos : end - from);
+      for (const std::string& r : wrap(part, 46))
+        if (row <= 17) c.say(row++, 17, r);
       if (end == std::string::npos) break;
       from = end + 1;
     }
@@ -149,10 +151,10 @@ PostOutcome in_group(std::vector<std::string> aliases, uint32_t line, const Post
     out = {r.status, r.message};
   } catch (const AmountOverflow& e) {
     group.rollback();
-    out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + e.what()};
+    out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + cause_text(e)};
   } catch (const std::exception& e) {
     if (group.active()) group.rollback();
-    out = {PostStatus::Failed, e.what()};
+    out = {PostStatus::Failed, cause_text(e)};
   }
   db().select("HMOV");
   db().current().go_to(line);
@@ -277,7 +279,7 @@ PostOutcome correct_data(uint32_t line, const LineData& d, const Amount& value_s
       if (d.rate) m.put("HORTEP", *d.rate);
       m.commit();
     } catch (const AmountOverflow& e) {
-      out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + e.what()};
+      out = {PostStatus::Refused, L("Un valor no cabe en su campo: ") + cause_text(e)};
     }
     m.unlock();
   }

@@ -232,8 +232,11 @@ void posting_notice(const std::string& message) {
   c.set_colour(s.COLOA);
   c.say(14, 32, L("¡ A V I S O !"));
   c.set_colour(s.COLOD);
-  c.say(16, 17, message.substr(0, 43));
-  if (message.size() > 43) c.say(17, 17, message.substr(43, 43));
+  // The whole message, the cause last: up to five rows below the title.
+  std::vector<std::string> rows = wrap(message, 43);
+  rows.resize(std::min<size_t>(rows.size(), 5));
+  const int top = rows.size() > 4 ? 15 : 16;
+  for (size_t i = 0; i < rows.size(); ++i) c.say(top + int(i), 17, rows[i]);
   MUSI();
   c.restore(under);
 }
@@ -275,7 +278,7 @@ void finish(const std::vector<Line>& lines, PostOutcome& out, const PostingOptio
       for (size_t i = 0; i < lines.size(); ++i) echo(lines[i], out.lines[i].record);
     }
   } catch (const std::exception& e) {
-    out.message = L("Aviso: la línea quedó grabada, pero luego falló: ") + e.what();
+    out.message = L("Aviso: la línea quedó grabada, pero luego falló: ") + cause_text(e);
     if (opt.message) posting_notice(out.message);
   }
 }
@@ -315,15 +318,15 @@ PostOutcome post(const std::vector<JournalLine>& given, const PostingOptions& op
     } catch (const AmountOverflow& e) {
       group.rollback();
       return refuse(PostStatus::Refused,
-                    line_context(*current) + L("un valor no cabe en su campo (") + e.what() + ")", opt);
+                    line_context(*current) + L("un valor no cabe en su campo (") + cause_text(e) + ")", opt);
     } catch (const std::exception& e) {
       group.rollback();
-      return refuse(PostStatus::Failed, line_context(*current) + e.what(), opt);
+      return refuse(PostStatus::Failed, line_context(*current) + cause_text(e), opt);
     }
     try {
       group.commit();  // JOURNALLED, APPLIED: posted from here on
     } catch (const std::exception& e) {
-      return refuse(PostStatus::Failed, line_context(lines.front()) + e.what(), opt);
+      return refuse(PostStatus::Failed, line_context(lines.front()) + cause_text(e), opt);
     }
   }
   finish(lines, out, opt);  // DONE

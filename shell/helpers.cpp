@@ -2,6 +2,7 @@
 #include "shell/helpers.h"
 
 #include "platform/console/console.h"
+#include "platform/table/table.h"
 #include "shell/areas.h"
 #include "shell/helpers_internal.h"
 #include "shell/state.h"
@@ -205,6 +206,14 @@ void MALO() {
   c.clear(7, 26, 19, 70);
   if (db().has_current()) db().current().go_to(static_cast<uint32_t>(s.CURS3));
   back_to_caseo();
+}
+
+std::string cause_text(const std::exception& e) {
+  if (const auto* t = dynamic_cast<const table::TableError*>(&e)) {
+    const std::string& f = t->file();
+    return from_utf8(f.substr(f.find_last_of('/') + 1) + ": " + t->reason());
+  }
+  return from_utf8(e.what());
 }
 
 }  // namespace vek

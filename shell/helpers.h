@@ -17,6 +17,8 @@
 // Esc runs the routine bound to it (the screen saver) and the prompt asks
 // again.
 #pragma once
+#include <exception>
+#include <string>
 
 namespace vek {
 
@@ -40,6 +42,10 @@ void REPALFA();      // "Orden Alfabético" (Si first) -> ALFA
 void INTERRUMPIR();  // "Interrumpir" with its I marked: the running report stops on I
 void SIBORRA();      // deletion confirmation, area kept in PLUS; BORRASN 1 cancel, 2 accept
 void MALO();         // input-error warning; then the table goes to record CURS3
+
+// The reason of a failure as the operator reads it, whole, in CP850: a
+// table's failure names the file (without its folders) and the cause.
+std::string cause_text(const std::exception& e);
 
 // ---- browse cursor helpers ---------------------------------------------------
 // For browses written in the program's style; new screens declare a

@@ -121,12 +121,16 @@ void run_action(const std::string& name) {
   } catch (const KeyScriptEnded&) {
     throw;
   } catch (const std::exception& e) {
+    // The cause shown whole: "no queda espacio en el disco" is what the
+    // operator needs to read.
     State& s = st();
-    s.FIL1 = 10, s.COL1 = 2, s.FIL2 = 14, s.COL2 = 77;
+    std::vector<std::string> rows = wrap(cause_text(e), 74);
+    rows.resize(std::min<size_t>(rows.size(), 8));
+    s.FIL1 = 10, s.COL1 = 2, s.FIL2 = 13 + int(rows.size()), s.COL2 = 77;
     NCUADRO();
     con().set_colour(s.COLOS);
     helpers::say_centred(11, padr(name, 12));
-    helpers::say_centred(12, from_utf8(std::string(e.what()).substr(0, 74)));
+    for (size_t i = 0; i < rows.size(); ++i) helpers::say_centred(12 + int(i), rows[i]);
     MUSI();
   }
 }

@@ -1,5 +1,6 @@
 // Byte-order strings. Upper-casing touches ASCII only: accented CP850
 // letters keep their case, as the stored codes and sorted keys expect.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/text.h"
@@ -52,6 +53,20 @@ std::string padc(std::string_view s, size_t width, char fill) {
 }
 
 std::string repl(char c, size_t n) { return std::string(n, c); }
+
+std::vector<std::string> wrap(std::string_view s, size_t width) {
+  std::vector<std::string> rows;
+  if (width == 0) return rows;
+  while (!s.empty()) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    if (s.empty()) break;
+    size_t take = s.size() <= width ? s.size() : s.rfind(' ', width);
+    if (take == std::string_view::npos || take == 0) take = std::min(width, s.size());
+    rows.emplace_back(rtrim(s.substr(0, take)));
+    s.remove_prefix(take);
+  }
+  return rows;
+}
 
 int compare_bytes(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
@@ -29,6 +30,10 @@ std::string padr(std::string_view s, size_t width, char fill = ' ');  // cut or 
 std::string padl(std::string_view s, size_t width, char fill = ' ');
 std::string padc(std::string_view s, size_t width, char fill = ' ');
 std::string repl(char c, size_t n);
+// Rows of at most `width` bytes, broken at blanks where one falls in the
+// row (a longer word is cut); every byte of `s` but the blanks at a break
+// is kept: a message is shown whole.
+std::vector<std::string> wrap(std::string_view s, size_t width);
 int compare_bytes(std::string_view a, std::string_view b);  // <0, 0, >0
 // The code comparison rule: a equals b when a begins with b (over b's
 // length); every a equals "". Range tests compare over each bound's length.

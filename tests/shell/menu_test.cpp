@@ -1,5 +1,6 @@
 // The menu loop on a small tree of its own: drawing, moves, rights,
 // sub-windows, action items.
+#include <filesystem>
 #include <stdexcept>
 
 #include "install/menu_tree.h"
@@ -250,6 +251,28 @@ TEST_F(Menu, RoutineFailureIsShownAndTheMenuGoesOn) {
   run("{Down}{Down}{Down}{Enter}{Enter}");
   EXPECT_FALSE(on_screen("disco lleno"));
   EXPECT_EQ(highlighted_row(2), 4);  // the window drawn again, from its first item
+}
+
+TEST_F(Menu, ARoutinesFailureIsShownWholeWithItsCauseInSpanish) {
+  // The cause was cut at 74 characters, in English: the operator never
+  // read why a table would not open. It is shown whole, wrapped, without
+  // the folders, in the program's language.
+  const std::string dir = tree.root() + "/";
+  register_routine("TSTFALLA", [dir] {
+    table::Table::create(dir + "HO012603.DBF", {{"HOC4", 'C', 35}});
+    {
+      auto t = table::Table::open(dir + "HO012603.DBF");
+      for (int i = 0; i < 12; ++i) t->append_blank();
+    }
+    std::filesystem::resize_file(dir + "HO012603.DBF", 32 + 32 + 1 + 36 * 3);
+    table::Table::open(dir + "HO012603.DBF");
+  });
+  run("{Down}{Down}{Down}{Enter}");
+  std::string shown;
+  for (int r = 12; r <= 14; ++r) shown += trim(mc.text_at(r, 3, 74)) + " ";
+  EXPECT_NE(shown.find("HO012603.DBF: tabla dañada: la cabecera cuenta 12 registros pero el archivo tiene 3"),
+            std::string::npos)
+      << shown;
 }
 
 TEST_F(Menu, UnbuiltRoutineShowsTheNotAvailableScreen) {
