@@ -1,7 +1,10 @@
 // vekinstall: lays out a VEKTORA data tree.
 //
-//   vekinstall [--raiz DIR] [--demo] [--force]
+//   vekinstall [--raiz DIR] [--grupo NOMBRE] [--demo] [--force]
 //
+// The tree is given to the workstations' group (--grupo, else the setting
+// VEKTORA_GRUPO, else the installing user's group): folders 02770, files
+// 0660, no access for others.
 // The administrator's password comes from VEKTORA_CLAVE_ADMIN or is asked
 // on the terminal without echo; with --demo, VEKTORA_CLAVE_ADMIN and
 // VEKTORA_CLAVE_EMPRESA default to the demo values that the README gives.
@@ -23,8 +26,10 @@ namespace {
 using vek::install::InstallError;
 
 void usage() {
-  std::cerr << "uso: vekinstall [--raiz DIR] [--demo] [--force]\n"
+  std::cerr << "uso: vekinstall [--raiz DIR] [--grupo NOMBRE] [--demo] [--force]\n"
                "  --raiz DIR  raíz de los datos (por omisión VEKTORA_RAIZ o la carpeta actual)\n"
+               "  --grupo NOMBRE  grupo de las estaciones dueño del árbol (por omisión VEKTORA_GRUPO\n"
+               "              o el grupo de quien instala); nadie más tiene acceso\n"
                "  --demo      agrega la empresa de demostración 01 con el año en curso\n"
                "  --force     reemplaza los archivos instalados de un árbol existente\n";
 }
@@ -96,6 +101,8 @@ int main(int argc, char** argv) {
       s.force = true;
     } else if (a == "--raiz" && i + 1 < argc) {
       setenv("VEKTORA_RAIZ", argv[++i], 1);
+    } else if (a == "--grupo" && i + 1 < argc) {
+      s.group = argv[++i];
     } else {
       usage();
       return 2;
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
   }
   try {
     s.today = today();
+    if (s.group.empty()) s.group = setting("VEKTORA_GRUPO", nullptr);
     if (vek::install::tree_exists() && !s.force)
       throw InstallError("ya existe un árbol de datos en " + vek::data_root() +
                          "; no se cambió nada (use --force para reemplazarlo)");

@@ -234,9 +234,9 @@ void create_year_files(std::string_view company, std::string_view year, std::str
   std::error_code ec;
   const std::string real_dir = real_path(dir);
   if (!fs::is_directory(real_dir, ec)) {
-    if (!fs::create_directory(real_dir, ec) || ec)
-      throw FileSetError("cannot create the folder " + dir + ": " + ec.message(),
-                         L("No se pudo crear la carpeta ") + dir);
+    make_data_folders(real_dir);  // 2770: the workstations' group shares it
+    if (!fs::is_directory(real_dir, ec))
+      throw FileSetError("cannot create the folder " + dir, L("No se pudo crear la carpeta ") + dir);
     made.folder(real_dir);
   }
   const auto& files = year_files();

@@ -1,8 +1,14 @@
 #include "install/installer.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "catalog/fileset.h"
 #include "catalog/layouts.h"
@@ -44,9 +50,37 @@ void check_settings(const Settings& s) {
 
 void make_folders() {
   for (const char* dir : {"SYS", "ARC", "VEKTXT", "VEKPDF"}) {
-    std::error_code ec;
-    fs::create_directories(resolve(std::string("\\VEKTORA\\") + dir + "\\"), ec);
-    if (ec) throw InstallError("cannot create the folder \\VEKTORA\\" + std::string(dir) + ": " + ec.message());
+    make_data_folders(resolve(std::string("\\VEKTORA\\") + dir + "\\"));
+    if (!fs::is_directory(resolve(std::string("\\VEKTORA\\") + dir + "\\")))
+      throw InstallError("cannot create the folder \\VEKTORA\\" + std::string(dir));
+  }
+}
+
+// The group id of `name`, or of the installing user when it is empty.
+gid_t group_id(const std::string& name) {
+  if (name.empty()) return ::getegid();
+  std::vector<char> buf(16384);
+  group g{};
+  group* found = nullptr;
+  if (::getgrnam_r(name.c_str(), &g, buf.data(), buf.size(), &found) != 0 || !found)
+    throw InstallError("el grupo " + name + " no existe; nada se instaló");
+  return found->gr_gid;
+}
+
+// The tree belongs to the workstations' group: every folder 02770, every
+// file 0660, nothing for others (the hashes of the passwords and company
+// keys, and the books, are no business of other accounts of the machine).
+void share_with_group(gid_t gid) {
+  auto give = [&](const fs::path& p, mode_t mode) {
+    if (::lchown(p.c_str(), uid_t(-1), gid) != 0 || ::chmod(p.c_str(), mode) != 0)
+      throw InstallError("no se puede dar " + p.string() + " al grupo de las estaciones (" +
+                         table::cause_of(errno) + ")");
+  };
+  const fs::path top = resolve("\\VEKTORA\\");
+  give(top, 02770);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(top)) {
+    if (e.is_symlink()) continue;
+    give(e.path(), e.is_directory() ? 02770 : 0660);
   }
 }
 
@@ -187,6 +221,7 @@ bool tree_exists() {
 
 void install(const Settings& s) {
   check_settings(s);
+  const gid_t gid = group_id(s.group);
   if (tree_exists() && !s.force)
     throw InstallError("a data tree already exists under " + data_root() +
                        "; nothing was changed (--force replaces its installed files)");
@@ -196,6 +231,7 @@ void install(const Settings& s) {
     templates();
     shared_work_tables();
     if (s.demo) demo_company(s);
+    share_with_group(gid);
   } catch (const table::TableError& e) {
     throw InstallError(std::string("installation stopped: ") + e.what());
   } catch (const catalog::FileSetError& e) {

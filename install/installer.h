@@ -36,6 +36,11 @@ struct Settings {
   bool demo_books = false;     // with demo: a first quarter of posted vouchers
   std::string company_key;     // demo company's key, six characters
   bool force = false;          // replace an existing tree's installed files
+  // The workstations' group that shares the data tree (a group name);
+  // empty: the installing user's own group. The tree is made theirs alone:
+  // folders 02770 (setgid: new files and folders keep the group), files
+  // 0660, no access for others.
+  std::string group;
   secret::Cost cost = secret::Cost::Interactive;
 };
 
@@ -52,8 +57,9 @@ inline constexpr const char* kAdminCode = "HM";
 bool tree_exists();
 
 // Lays out the tree. InstallError when a tree exists and force is off, when
-// a password or key is not six characters with codes 32 to 121, or when a
-// file cannot be written (the message names it).
+// a password or key is not six characters with codes 32 to 121, when the
+// group does not exist or cannot be given the tree, or when a file cannot
+// be written (the message names it).
 void install(const Settings& s);
 
 }  // namespace vek::install

@@ -196,8 +196,7 @@ Job& job() {
 // The report file's real path, its folder made when missing.
 std::string report_target(const std::string& arch) {
   std::string real = output::find_nocase(resolve(arch));
-  std::error_code ec;
-  fs::create_directories(fs::path(real).parent_path(), ec);
+  make_data_folders(fs::path(real).parent_path().string());
   return output::find_nocase(real);
 }
 

@@ -7,8 +7,10 @@
 #include "platform/text/text.h"
 #include "shell/areas.h"
 #include "shell/audit.h"
+#include "shell/helpers.h"
 #include "shell/helpers_internal.h"
 #include "shell/menu.h"
+#include "shell/paths.h"
 #include "shell/signin.h"
 #include "shell/small_screens.h"
 #include "shell/state.h"
@@ -160,6 +162,24 @@ void NOMBRE() {
   draw_letter(kMark[0], 5, 1);
 }
 
+void check_work_folder() {
+  try {
+    (void)work_folder();
+  } catch (const WorkFolderError& e) {
+    State& s = st();
+    Console& c = con();
+    c.set_colour(s.COLOP);
+    helpers::say_centred(11, " La carpeta de trabajo      ");
+    helpers::say_centred(12, std::string(28, ' '));
+    int row = 13;
+    for (const std::string& r : wrap(from_utf8(e.why()), 76)) helpers::say_centred(row++, r);
+    c.set_colour(s.COLOF);
+    helpers::say_centred(12, from_utf8(e.folder()).substr(0, kCols));
+    MUSI();
+    c.quit(1);
+  }
+}
+
 void VEKTORA() {
   State& s = st();
   start_up_settings();
@@ -168,6 +188,7 @@ void VEKTORA() {
   LOGO();
   system_table_names();
   draw_frame();
+  check_work_folder();
   USUARIO();
   s.ENSA = "E";
   s.MODU = "Entrada al Sistema Contable";

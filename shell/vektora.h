@@ -19,5 +19,9 @@ void start_up_settings();  // steps 1-5: console, hot keys F12 and Esc, no table
 void start_up_defaults();  // step 7: the defaults that depend on today
 void system_table_names(); // step 9: HMUSUA .. HMPUCA4
 void draw_frame();         // step 10: title row, "EMPRESA: ", the key bar
+// Before the sign-in: the workstation's work folder (shell/paths.h) must be
+// this user's alone; otherwise its name and the reason show and the
+// program ends.
+void check_work_folder();
 
 }  // namespace vek

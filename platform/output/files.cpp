@@ -81,10 +81,10 @@ std::string make_temp(const std::string& dir, std::string_view prefix, std::stri
     if (why) *why = cause(errno);
     return {};
   }
-  // mkstemp makes it private; a report file is as readable as any other.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkstemp makes it private; a report file is shared with the workstations'
+  // group like the rest of the data tree, and closed to others: it holds the
+  // books.
+  ::fchmod(fd, 0660);
   ::close(fd);
   return name;
 }

@@ -1,7 +1,10 @@
 // A fresh data tree from the installer: what it lays out and what it refuses.
 #include "install/installer.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -237,6 +240,48 @@ TEST_F(FreshInstall, DemoYearFollowsToday) {
   install(s);
   for (const std::string& f : catalog::year_set_files("01", "31", "\\VEKTORA\\VEK01\\"))
     EXPECT_TRUE(fs::exists(resolve(f))) << f;
+}
+
+TEST_F(FreshInstall, TheTreeBelongsToTheWorkstationsGroupAndNobodyElse) {
+  // Files were made 0666 less the umask: the hashes of the passwords and
+  // company keys, and the books, were readable by every account of the
+  // machine. The tree is the group's: folders 02770, files 0660.
+  const group* g = ::geteuid() == 0 ? ::getgrnam("users") : nullptr;  // root may give it to another group
+  if (!g) g = ::getgrgid(::getegid());
+  ASSERT_TRUE(g);
+  s.group = g->gr_name;
+  s.demo = true;
+  s.company_key = "KEY777";
+  ::umask(022);
+  install(s);
+  size_t files = 0, folders = 0;
+  auto check = [&](const fs::path& p) {
+    struct stat st;
+    ASSERT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_gid, g->gr_gid) << p;
+    if (S_ISDIR(st.st_mode)) {
+      EXPECT_EQ(st.st_mode & 07777, 02770u) << p;
+      ++folders;
+    } else {
+      EXPECT_EQ(st.st_mode & 07777, 0660u) << p;
+      ++files;
+    }
+  };
+  check(resolve("\\VEKTORA\\"));
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(resolve("\\VEKTORA\\"))) check(e.path());
+  EXPECT_GT(files, 100u);
+  EXPECT_GE(folders, 5u);
+}
+
+TEST_F(FreshInstall, AnUnknownGroupIsRefusedBeforeAnythingIsWritten) {
+  s.group = "no-such-group-vk";
+  try {
+    install(s);
+    FAIL() << "installed";
+  } catch (const InstallError& e) {
+    EXPECT_NE(std::string(e.what()).find("no-such-group-vk"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(tree_exists());
 }
 
 }  // namespace
