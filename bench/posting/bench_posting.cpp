@@ -5,11 +5,15 @@
 // the control totals). 500 sub-accounts with their levels, 2,000 third
 // parties, 20 cost centres; vouchers of four balanced lines of mixed kinds.
 //
-// Durability, the same on both sides: ours fdatasyncs the journal (and the
-// folder once it is named) before any table is written and every written
-// file before the journal goes; SQLite runs journal_mode=DELETE with
-// synchronous=FULL, which syncs its journal (and the folder) before writing
-// the database and the database before deleting the journal.
+// Durability, the same on both sides: a line is on the disk when the call
+// returns. Ours fdatasyncs the journal (and the folder once it is named)
+// before any table is written, every written file before the commit point,
+// and the commit point (the journal's zeroed header) before it returns;
+// SQLite runs journal_mode=DELETE with synchronous=EXTRA, which syncs its
+// journal (and the folder) before writing the database, the database before
+// deleting the journal, and the folder after the deletion (with FULL the
+// deletion is not synced, and a power cut can bring the journal back and
+// undo a commit already reported).
 //
 // The movement's HOREGI is N 5 in the company layout, so a real month holds
 // at most 99,999 lines (the 100,000th is refused); here it is N 6 so that
@@ -233,7 +237,7 @@ void Lite::open(const std::string& dir) {
   std::filesystem::remove(path);
   check(sqlite3_open(path.c_str(), &q.db), q.db, "open");
   q.exec("PRAGMA journal_mode=DELETE");
-  q.exec("PRAGMA synchronous=FULL");
+  q.exec("PRAGMA synchronous=EXTRA");
   std::string cols;
   for (int m = 1; m <= 13; ++m) cols += ", d" + strzero(m, 2) + " INTEGER DEFAULT 0, c" + strzero(m, 2) + " INTEGER DEFAULT 0";
   std::string nums;
@@ -354,8 +358,8 @@ int main(int argc, char** argv) {
   std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(dir);
   const bool with_ours = mode != "sqlite", with_lite = mode != "ours";
-  std::printf("durability per line: ours fdatasyncs its journal before writing and the written tables before "
-              "its commit point; SQLite journal_mode=DELETE, synchronous=FULL\n");
+  std::printf("durability per line: ours fdatasyncs its journal before writing, the written tables before "
+              "its commit point and the commit point; SQLite journal_mode=DELETE, synchronous=EXTRA\n");
   if (with_ours) open_ours(dir);
   Lite lite_books;
   if (with_lite) lite_books.open(dir);
