@@ -8,6 +8,7 @@
 #include "platform/output/output.h"
 #include "platform/table/journal.h"
 #include "platform/text/text.h"
+#include "shell/helpers.h"
 #include "shell/paths.h"
 #include "shell/secret.h"
 #include "shell/state.h"
@@ -81,7 +82,7 @@ CompanyOutcome change_row(Table& t, std::string_view code, F change) {
     t.commit(true);
   } catch (const std::exception& e) {
     t.unlock();
-    return failed(L("No se pudo grabar la empresa: ") + e.what());
+    return failed(L("No se pudo grabar la empresa: ") + cause_text(e));
   }
   t.unlock();
   return {};
@@ -187,7 +188,7 @@ CompanyOutcome create_company(Table& t, const NewCompany& n) {
     group.rollback();
     std::error_code ec;
     fs::remove_all(output::find_nocase(resolve(folder)), ec);  // it held nothing before
-    return failed(L("No se pudo grabar la empresa; se retiraron sus archivos: ") + e.what());
+    return failed(L("No se pudo grabar la empresa; se retiraron sus archivos: ") + cause_text(e));
   }
   return {};
 }
@@ -272,7 +273,7 @@ CompanyOutcome copy_chart(Table& master, Table& companies, std::string_view acti
   } catch (const std::exception& e) {
     group.rollback();
     master.set_order(order);
-    return failed(L("No se pudo trasladar el plan: ") + e.what());
+    return failed(L("No se pudo trasladar el plan: ") + cause_text(e));
   }
   return {};
 }

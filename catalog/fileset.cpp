@@ -7,6 +7,7 @@
 #include "catalog/codes.h"
 #include "platform/output/output.h"
 #include "platform/text/text.h"
+#include "shell/helpers.h"
 #include "shell/paths.h"
 #include "shell/state.h"
 
@@ -130,7 +131,7 @@ void create_one(Table& tmpl, const YearFile& yf, const std::string& dir, const s
       t->index_on(ix.key, ntx);
     }
   } catch (const TableError& e) {
-    throw FileSetError("creating " + base + ": " + e.what(), L("No se pudo crear ") + base + ": " + e.what());
+    throw FileSetError("creating " + base + ": " + e.what(), L("No se pudo crear ") + base + ": " + cause_text(e));
   }
 }
 
@@ -256,7 +257,7 @@ YearSetOutcome CREARCHIVOS(std::string_view folder, std::string_view company, st
   } catch (const FileSetError& e) {
     return {false, e.shown()};
   } catch (const std::exception& e) {
-    return {false, L("No se crearon los archivos del año: ") + e.what()};
+    return {false, L("No se crearon los archivos del año: ") + cause_text(e)};
   }
 }
 
