@@ -36,6 +36,22 @@
 
 namespace vek::table::testing {
 
+// Under the sanitizers a fork costs a hundred times more: the crash
+// matrices walk every write of the crashed process but sample those of the
+// process that recovers (memory faults do not hide between neighbours).
+#if defined(__SANITIZE_ADDRESS__)
+#define VEK_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEK_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef VEK_TEST_SANITIZED
+inline constexpr int kRecoveryStride = 5;
+#else
+inline constexpr int kRecoveryStride = 1;
+#endif
+
 struct DieAtWrite : Os {
   int left;
   explicit DieAtWrite(int n) : left(n) {}

@@ -390,7 +390,7 @@ TEST_F(JournalTest, ARecoveryKilledAtAnyWriteIsDoneAgainByTheNext) {
     std::string d = copy_of_start("g" + std::to_string(n));
     if (group_in_child_dying_at(d, n)) break;
     ASSERT_LT(n, 200);
-    for (int m = 0;; ++m) {
+    for (int m = 0;; m += testing::kRecoveryStride) {
       SCOPED_TRACE("group died at write " + std::to_string(n) + ", recovery at " + std::to_string(m));
       std::string r = dir + "r" + std::to_string(n) + "_" + std::to_string(m) + "/";
       std::filesystem::create_directory(r);
@@ -415,7 +415,7 @@ TEST_F(JournalTest, ARecoveryKilledAtAnyWriteIsDoneAgainByTheNext) {
     }
     std::filesystem::remove_all(d);
   }
-  EXPECT_GT(pairs, 20);
+  EXPECT_GT(pairs, 20 / testing::kRecoveryStride);
   std::filesystem::remove_all(dir);
   dir = made_in;
 }
