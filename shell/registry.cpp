@@ -37,6 +37,12 @@ std::function<void()> find_routine(std::string_view name) {
 
 bool is_registered(std::string_view name) { return static_cast<bool>(find_routine(name)); }
 
+std::vector<std::string> registered_routines() {
+  std::vector<std::string> names;
+  for (const auto& [name, routine] : registry()) names.push_back(name);
+  return names;
+}
+
 void run_routine(std::string_view name) {
   std::function<void()> f = find_routine(name);
   if (f)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
@@ -20,6 +21,8 @@ void register_routine(std::string name, std::function<void()> routine);
 // The routine registered under `name`; empty when there is none.
 std::function<void()> find_routine(std::string_view name);
 bool is_registered(std::string_view name);
+// Every name registered, in order.
+std::vector<std::string> registered_routines();
 // Runs the routine named, or V96NO when none is registered under the name.
 void run_routine(std::string_view name);
 
