@@ -119,7 +119,7 @@ std::optional<Line> validate(const JournalLine& given, const PostingOptions& opt
     r.base = Amount();
     r.rate = "";
   }
-  if (!counter_field(r.type).empty()) {
+  if (opt.numbers && !counter_field(r.type).empty()) {
     const std::optional<int64_t> n = opt.voucher_number ? opt.voucher_number : whole_number(r.number);
     if (!n) {
       why = L("Número de comprobante inválido: ") + trim(r.number);
@@ -132,11 +132,11 @@ std::optional<Line> validate(const JournalLine& given, const PostingOptions& opt
 
 // ---- LOCKED ----------------------------------------------------------------------
 
-std::vector<std::string> tables_of(const std::vector<Line>& lines) {
+std::vector<std::string> tables_of(const std::vector<Line>& lines, const PostingOptions& opt) {
   bool registry = false, counter = false, centres = false;
   for (const Line& l : lines) {
-    registry |= !registry_field(l.record.type).empty();
-    counter |= !counter_field(l.record.type).empty();
+    registry |= opt.numbers && !registry_field(l.record.type).empty();
+    counter |= opt.numbers && !counter_field(l.record.type).empty();
     centres |= l.centre != "  ";
   }
   std::vector<std::string> a{"HMOV", "HTER"};
@@ -153,12 +153,13 @@ std::vector<std::string> tables_of(const std::vector<Line>& lines) {
 // area() and seek_code() (entry/books_internal.h) leave the tables on
 // their code order; the caller's order comes back when the posting ends.
 
-uint32_t append_movement(const Line& l) {
+uint32_t append_movement(const Line& l, const PostingOptions& opt) {
   Table& m = area("HMOV");
   m.append_blank();
   JournalLine r = l.record;
   r.record = m.recno();
   r.write(m);
+  if (!opt.voucher.empty()) m.put("HOCOMPR", opt.voucher);
   return m.recno();
 }
 
@@ -191,10 +192,12 @@ void set_counter(const Line& l) {
 }
 
 std::string stage(const Line& l, const PostingOptions& opt, uint32_t& recno) {
-  recno = append_movement(l);
+  recno = append_movement(l, opt);
   const std::string third_name = third_party_name(l);
-  register_document(l);
-  set_counter(l);
+  if (opt.numbers) {
+    register_document(l);
+    set_counter(l);
+  }
   add_control_total(l.record.period, l.debit, l.value);
   add_to_reached_rows({l.record.code, l.centre, third_name, opt.auxiliary_centre}, l.record.period,
                       l.debit ? l.value : Amount(), l.debit ? Amount() : l.value);
@@ -299,11 +302,13 @@ PostOutcome post(const std::vector<JournalLine>& given, const PostingOptions& op
     lines.push_back(std::move(*l));
   }
 
-  PostingGroup group(tables_of(lines));
-  if (!group.lock()) {  // LOCKED, or nothing held
+  // LOCKED, or nothing held; a caller's group holds the tables already.
+  PostingGroup own(opt.group ? std::vector<std::string>{} : tables_of(lines, opt));
+  if (!opt.group && !own.lock()) {
     if (opt.message) lock_refused();
     return {PostStatus::LockRefused, st().BLOQ, {}};
   }
+  auto rollback = [&] { opt.group ? opt.group->rollback() : own.rollback(); };
   PostOutcome out;
   {
     KeptOrders orders(seeking_tables());
@@ -316,15 +321,15 @@ PostOutcome post(const std::vector<JournalLine>& given, const PostingOptions& op
         out.lines.push_back(std::move(posted));
       }
     } catch (const AmountOverflow& e) {
-      group.rollback();
+      rollback();
       return refuse(PostStatus::Refused,
                     line_context(*current) + L("un valor no cabe en su campo (") + cause_text(e) + ")", opt);
     } catch (const std::exception& e) {
-      group.rollback();
+      rollback();
       return refuse(PostStatus::Failed, line_context(*current) + cause_text(e), opt);
     }
     try {
-      group.commit();  // JOURNALLED, APPLIED: posted from here on
+      if (!opt.group) own.commit();  // JOURNALLED, APPLIED: posted from here on
     } catch (const std::exception& e) {
       return refuse(PostStatus::Failed, line_context(lines.front()) + cause_text(e), opt);
     }

@@ -87,6 +87,18 @@ struct PostingOptions {
   // The voucher's number for its last-number counter: unset, each line's
   // document number; GRABMVTO passes FRAS.
   std::optional<int64_t> voucher_number = std::nullopt;
+  // Whether the document number enters the registry (HNUM) and the type's
+  // last-number counter (HCOU). The year-end closing lines are type 01 yet
+  // no invoice: they keep neither.
+  bool numbers = true;
+  // HOCOMPR as stored when it is not the line's type and period: the
+  // closing lines lie in period 13 (their totals go there) and read "0112".
+  std::string voucher = {};
+  // A write group of the caller that already holds the unit's tables (a
+  // routine whose postings are one whole with its other changes): post
+  // takes no lock and does not commit; a refusal or a failure rolls the
+  // caller's group back.
+  table::WriteGroup* group = nullptr;
 };
 
 // Posts one line, or several as one unit. What post() sets itself,

@@ -145,7 +145,17 @@ void shared_work_tables() {
   for (const WorkTable& w : work_tables()) Table::create(in_arc(w.name + ".DBF"), w.fields);
 }
 
-// The demo company's chart: every level row of the commercial template.
+// Where the year-end close cancels a result sub-account: income, expenses
+// and costs into profit and loss 590505, and that into the year's profit
+// 360505; other rows keep the template's counter account.
+std::string closing_destination(const std::string& code, const std::string& given) {
+  const bool sub_account = code.size() > 7 && code[6] == '*' && code[7] == ' ';
+  if (!sub_account || code[0] < '4' || code[0] > '7') return given;
+  return code.compare(0, 2, "59") == 0 ? "360505" : "590505";
+}
+
+// The demo company's chart: every level row of the commercial template,
+// with the destinations the year-end close needs.
 void demo_chart(const std::string& year) {
   std::string dir = catalog::company_folder(kDemoCompany);
   std::string base = catalog::table_base("HM", kDemoCompany, year);
@@ -157,8 +167,12 @@ void demo_chart(const std::string& year) {
     master->put("HMCODIGO", chart->c("HMCODIGO"));
     master->put("HMCUENTA", chart->c("HMCUENTA"));
     master->put("HMI", chart->c("HMAJUSTE"));
-    master->put("HMAJUST2", chart->c("HMAJUST1"));
+    master->put("HMAJUST2", closing_destination(chart->c("HMCODIGO"), chart->c("HMAJUST1")));
   }
+  // The equity account the year's profit and loss is closed into.
+  append(*master);
+  master->put("HMCODIGO", "360505*");
+  master->put("HMCUENTA", "UTILIDAD DEL EJERCICIO");
   master->commit();
   master->index_on("HMCODIGO", resolve(dir + base + ".NTX"));
 }

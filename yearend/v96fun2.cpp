@@ -19,6 +19,7 @@
 #include "shell/registry.h"
 #include "shell/state.h"
 #include "shell/vekedi.h"
+#include "yearend/exclusive.h"
 #include "yearend/recompute.h"
 
 namespace vek {
@@ -27,7 +28,6 @@ namespace {
 using yearend::CodeError;
 using yearend::Progress;
 
-constexpr const char* kErrors = "\\VEKTORA\\VEKTXT\\ERRORES.TXT";
 constexpr const char* kCount = "999,999";
 
 void centred(int row, std::string_view text) {
@@ -47,36 +47,7 @@ void title() {
 }
 
 // The four tables, exclusively: nobody posts while the totals are rebuilt.
-bool open_tables() {
-  const State& s = st();
-  struct Open {
-    const char* alias;
-    std::string base;
-    std::vector<std::string> indexes;
-  };
-  const Open opens[] = {
-      {"HMOV", s.HMOV, {s.HMOV}},
-      {"HMAE", s.HMAE, {s.HMAE}},
-      {"HTER", s.HTER, {s.HTE1, s.HTE2}},
-      {"HCTO", s.HCTO, {s.HCTO}},
-  };
-  for (const Open& o : opens) {
-    std::vector<std::string> ntx;
-    for (const std::string& i : o.indexes) ntx.push_back(resolve(i + ".NTX"));
-    bool opened = false;
-    try {
-      opened = db().use(o.alias, resolve(o.base + ".DBF"), table::OpenMode::Exclusive, ntx);
-    } catch (const table::TableError&) {
-      opened = false;  // a missing or damaged file: refused as a lock is
-    }
-    if (!opened) {
-      BLOQUEO();
-      db().close_all();
-      return false;
-    }
-  }
-  return true;
-}
+bool open_tables() { return yearend::open_exclusive({"HMOV", "HMAE", "HTER", "HCTO"}); }
 
 // ---- the check ---------------------------------------------------------------------------
 
@@ -108,28 +79,22 @@ std::function<void(const Progress&)> check_display(Catalogue which) {
 
 // ERRORES.TXT: five rows a line, a blank row between lines.
 void write_errors(const std::vector<CodeError>& errors, Catalogue which) {
-  State& s = st();
-  Console& c = con();
-  ImparcGuard keep;
-  s.IMPARC = 2;
-  s.ARCH = s.CFILE = kErrors;
-  ReportWriter w(1 << 30, {});
-  if (!w.start()) return;  // the writer has said why
   const std::string advice =
       which == Catalogue::Accounts
           ? "!ATENCION! Hay ERRORES, verifique la CUENTA y creela en el CATALAGO DE CUENTAS"
           : "!ATENCION! Hay ERRORES, verifique el TERCERO y creelo en el CATALAGO DE TERCEROS";
-  int row = 1;
-  for (const CodeError& e : errors) {
-    c.say(row, 1, e.code + " " + e.document_type + " " + e.number + " " + rtrim(e.detail));
-    c.say(row + 1, 12, "Debito  $" + transform(e.debit, s.DIGM));
-    c.say(row + 2, 12, "Credito $" + transform(e.credit, s.DIGM));
-    c.say(row + 3, 12, "Registro=" + transform(Amount::of(e.record), kCount));
-    c.say(row + 4, 1, advice);
-    row += 6;
-  }
-  w.finish();
-  PE(kErrors);
+  yearend::error_listing([&](Console& c) {
+    const State& s = st();
+    int row = 1;
+    for (const CodeError& e : errors) {
+      c.say(row, 1, e.code + " " + e.document_type + " " + e.number + " " + rtrim(e.detail));
+      c.say(row + 1, 12, "Debito  $" + transform(e.debit, s.DIGM));
+      c.say(row + 2, 12, "Credito $" + transform(e.credit, s.DIGM));
+      c.say(row + 3, 12, "Registro=" + transform(Amount::of(e.record), kCount));
+      c.say(row + 4, 1, advice);
+      row += 6;
+    }
+  });
 }
 
 // True when every line's codes are in the catalogue.

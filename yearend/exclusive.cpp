@@ -1,0 +1,70 @@
+#include "yearend/exclusive.h"
+
+#include <stdexcept>
+
+#include "shell/areas.h"
+#include "shell/helpers.h"
+#include "shell/paths.h"
+#include "shell/report_output.h"
+#include "shell/state.h"
+#include "shell/vekedi.h"
+
+namespace vek::yearend {
+namespace {
+
+struct Files {
+  std::string base;
+  std::vector<std::string> indexes;
+};
+
+Files files_of(const std::string& alias) {
+  const State& s = st();
+  if (alias == "HMOV") return {s.HMOV, {s.HMOV}};
+  if (alias == "HMAE") return {s.HMAE, {s.HMAE}};
+  if (alias == "HTER") return {s.HTER, {s.HTE1, s.HTE2}};
+  if (alias == "HCTO") return {s.HCTO, {s.HCTO}};
+  if (alias == "HVRF") return {s.HVRF, {s.HVRF}};
+  if (alias == "HCII") return {s.HCII, {}};
+  if (alias == "HCLC") return {s.HCLC, {}};
+  throw std::invalid_argument("no exclusive open for " + alias);
+}
+
+}  // namespace
+
+bool open_exclusive(const std::vector<std::string>& aliases) {
+  for (const std::string& alias : aliases) {
+    const Files f = files_of(alias);
+    std::vector<std::string> ntx;
+    for (const std::string& i : f.indexes) ntx.push_back(resolve(i + ".NTX"));
+    bool opened = false;
+    try {
+      opened = db().use(alias, resolve(f.base + ".DBF"), table::OpenMode::Exclusive, ntx);
+    } catch (const table::TableError&) {
+      opened = false;  // a missing or damaged file: refused as a lock is
+    }
+    if (!opened) {
+      BLOQUEO();
+      db().close_all();
+      return false;
+    }
+  }
+  return true;
+}
+
+void error_listing(const std::function<void(Console&)>& body) {
+  static constexpr const char* kErrors = "\\VEKTORA\\VEKTXT\\ERRORES.TXT";
+  State& s = st();
+  {
+    ImparcGuard keep;
+    s.IMPARC = 2;
+    s.ARCH = s.CFILE = kErrors;
+    ReportWriter w(1 << 30, {});
+    if (!w.start()) return;  // the writer has said why
+    body(con());
+    w.finish();
+  }
+  db().close_all();
+  PE(kErrors);
+}
+
+}  // namespace vek::yearend

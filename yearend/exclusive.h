@@ -1,0 +1,27 @@
+// What the maintenance routines share: the company-year tables opened
+// exclusively, by work-area alias (nobody else may read or post while they
+// change them), and the error listing they leave for the operator.
+//
+//   if (!yearend::open_exclusive({"HMOV", "HMAE", "HTER"})) return;  // BLOQUEO shown
+//   yearend::error_listing([](Console& c) { c.say(1, 1, "..."); });   // written, then shown
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.h"
+
+namespace vek::yearend {
+
+// Opens each alias (HMOV HMAE HTER HCTO HVRF HCII HCLC ...) from the file
+// the program-wide path variable names, with its indexes. A table another
+// workstation holds, or a missing or damaged file, shows the lock message,
+// closes every table and answers false.
+[[nodiscard]] bool open_exclusive(const std::vector<std::string>& aliases);
+
+// \VEKTORA\VEKTXT\ERRORES.TXT written by `body` (its rows through the
+// console's report stream), every table closed, then the file shown in the
+// text viewer. The output destination chosen before stays as it was.
+void error_listing(const std::function<void(Console&)>& body);
+
+}  // namespace vek::yearend
