@@ -149,10 +149,18 @@ TEST_F(InstalledTree, DemoCompanyHasItsYearAndChart) {
     EXPECT_TRUE(fs::exists(resolve(f))) << f;
   auto master = open_dos(tree.company_folder() + "HM0126.DBF");
   master->set_index({resolve(tree.company_folder() + "HM0126.NTX")});
-  EXPECT_EQ(master->count(), 2503);
+  EXPECT_EQ(master->count(), 2504);  // the chart and the year's profit 360505
   ASSERT_TRUE(master->seek_exact(catalog::level_code("110505")));
   EXPECT_EQ(rtrim(master->c("HMCUENTA")), "CAJA GENERAL");
   EXPECT_TRUE(master->n("HMSALDOS").is_zero());
+  EXPECT_EQ(rtrim(master->c("HMAJUST2")), "");
+  // Where the year-end close cancels the result sub-accounts.
+  for (auto [code, destination] : {std::pair{"510506", "590505"}, {"413502", "590505"}, {"610505", "590505"},
+                                   {"590505", "360505"}, {"5105", ""}}) {
+    ASSERT_TRUE(master->seek_exact(catalog::level_code(code))) << code;
+    EXPECT_EQ(rtrim(master->c("HMAJUST2")), destination) << code;
+  }
+  EXPECT_TRUE(master->seek_exact("360505*"));
 }
 
 TEST_F(InstalledTree, NoClearPasswordOrKeyAnywhereInTheTree) {
