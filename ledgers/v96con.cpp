@@ -13,6 +13,7 @@
 #include "shell/calendar.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
+#include "reports/consimpre.h"
 #include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/registry.h"
@@ -335,9 +336,36 @@ bool whole_month(Table& t) {
 
 void standard_print() { print_dialog(); }
 
-// PENDING-IMPRCONS: the query print chooser lands with the report pipeline.
-void voucher_type_print() { print_dialog(); }
-void documents_print() { print_dialog(); }
+// The query print chooser (IMPRCONS) over the browse, the screen under it
+// given back; IMPEXC holds the choice.
+void print_kind() {
+  kit::Saved under({9, 6, 21, 72});
+  IMPRCONS();
+}
+
+// A voucher type's listing with a subtotal per document, or its workbook.
+void voucher_type_print() {
+  print_kind();
+  run_routine(st().IMPEXC == 3 ? "EXCREPC03" : "CONSIMP03");
+}
+
+// The month movement listing of the range, headed by the voucher type; the
+// range has no workbook of its own.
+void documents_print() {
+  const State& s = st();
+  print_kind();
+  if (s.IMPEXC == 3) {
+    output_notice({L("La salida a Excel no está disponible para esta consulta.")});
+    return;
+  }
+  bool yes;
+  {
+    kit::Saved under({15, 22, 15, 56});
+    con().set_colour(s.COLOD);
+    yes = kit::ask(15, 30, "Desea Imprimir", {{15, 45, "Si"}, {15, 48, "No"}}) == 1;
+  }
+  if (yes) CONSIMPRE();
+}
 
 void date_print() { print_dialog({}, [] { run_routine("IMPR"); }); }
 

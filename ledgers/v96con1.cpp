@@ -228,6 +228,8 @@ void V96CON3() {
 
 // ---- V96CON4: third parties by name -------------------------------------------------------------
 
+static void browse_by_name(Table& third);
+
 void V96CON4() {
   const State& s = st();
   Console& c = con();
@@ -248,6 +250,14 @@ void V96CON4() {
   c.say(3, 20, "CLA");
   c.say(3, 24, "         NOMBRE DEL TERCERO        ");
   c.say(3, 60, "TELE/IDENT");
+  browse_by_name(third);
+  // The browse (and its hold on the table) is gone before the tables close.
+  db().close_all();
+}
+
+static void browse_by_name(Table& third) {
+  const State& s = st();
+  Console& c = con();
   kit::TableRows rows(third);
   kit::Browse b(rows, {4, 0, 23, 79});
   auto kind = [](const kit::RowSource& r) {
@@ -283,7 +293,6 @@ void V96CON4() {
   };
   b.keys[key::F10] = [] { return kit::After::Leave; };
   b.run();
-  db().close_all();
 }
 
 void SUMCONS() {

@@ -157,6 +157,26 @@ std::string line_key(const std::string& type, const std::string& prefix, const s
   return padr(type, 2) + padr(prefix, 2) + padl(number, 5);
 }
 
+// A document number of digits in the one form the check compares, sorts
+// and scopes by: right-aligned with blanks ("00003" and "    3" are one
+// number). Other texts stay as they are.
+std::string number_form(const std::string& number) {
+  const std::string digits = trim(number);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return number;
+  return str_int(std::stoll(digits), 5);
+}
+
+// The work table's numbers in that form (the posted lines keep theirs).
+void same_number_form(Table& lines) {
+  lines.for_each({}, [](Table& l) {
+    const std::string number = l.c("HOC3");
+    const std::string form = number_form(number);
+    if (form != number) l.put("HOC3", form);
+  });
+  lines.commit();
+}
+
 void fill_registry(Table& lines, Table& registry) {
   lines.for_each({}, [&](Table& l) {
     const std::string type = l.c("HOCOMPR").substr(0, 2);
@@ -263,6 +283,7 @@ void V96CON11() {
   }
   work->index_on(kLinesKey, work_path("MOVTERC.NTX"));
   if (!gather_year(*work)) return db().close_all();
+  same_number_form(*work);
   fill_registry(*work, *registry);
   adopt(std::move(work), {work_path("MOVTERC.NTX")});
   s.CONOPC = "Ninguna";

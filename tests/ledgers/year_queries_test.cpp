@@ -79,5 +79,17 @@ TEST_F(YearQueryTest, AThirdPartysYearWithItsCountersAndZeroForAll) {
   EXPECT_EQ(lines().size(), 12u) << mc.dump();
 }
 
+TEST_F(YearQueryTest, NumbersOfDigitsAreOneNumberWhateverTheirZeros) {
+  // Invoice 3 and 6 as another program writes them, with leading zeros.
+  auto m = movement();
+  for (const char* number : {"00003", "00006"})
+    add(*m, {{"HOCODIGO", "110505*-          12"}, {"HOCOMPR", "0103"}, {"HOC3", number}, {"HOC4", "CEROS"}});
+  m.reset();
+  query_to_wait("V96CON11", "S{F7}01{Enter}{Enter}2{Enter}7{Enter}S");
+  EXPECT_EQ(lines(), (Rows{"2  FV2", "2  FV2", "3  CEROS", "4  FV4", "4  FV4", "5  Falta Consecutivo..",
+                           "6  CEROS", "7  Falta Consecutivo.."}))
+      << mc.dump();
+}
+
 }  // namespace
 }  // namespace vek::test
