@@ -18,10 +18,14 @@ bool seek_code(Table& t, const std::string& code) {
   return t.seek_exact(code);
 }
 
+void append_row(Table& t) {
+  if (!t.append_blank()) throw table::TableError(t.path(), "registro no agregado: la tabla no está bloqueada");
+}
+
 void ensure_row(Table& t, const char* code_field, const char* name_field, const std::string& code,
                 const std::string& name) {
   if (seek_code(t, code)) return;
-  t.append_blank();
+  append_row(t);
   t.put(code_field, code);
   t.put(name_field, name);
 }

@@ -15,6 +15,11 @@ table::Table& area(const char* alias);
 // Seeks `code` on the table's first index (its code), whatever order the
 // caller left.
 bool seek_code(table::Table& t, const std::string& code);
+// Appends a blank row and makes it current. The posting's appends run
+// under the write group's file locks, so a refusal means the group is not
+// holding them: TableError (the group rolls back) rather than writing the
+// new row's fields over the current one.
+void append_row(table::Table& t);
 // Finds the row of `code` or appends it named `name`; the table stays on it.
 void ensure_row(table::Table& t, const char* code_field, const char* name_field, const std::string& code,
                 const std::string& name);

@@ -155,7 +155,7 @@ std::vector<std::string> tables_of(const std::vector<Line>& lines, const Posting
 
 uint32_t append_movement(const Line& l, const PostingOptions& opt) {
   Table& m = area("HMOV");
-  m.append_blank();
+  append_row(m);
   JournalLine r = l.record;
   r.record = m.recno();
   r.write(m);
@@ -177,7 +177,7 @@ void register_document(const Line& l) {
   Table& n = area("HNUM");
   n.set_order(0);  // searched row by row: no routine keeps its index
   if (n.locate([&](const Table& r) { return r.c(field) == number; })) return;
-  n.append_blank();
+  append_row(n);
   n.put(field, number);
   n.put("HNMES", l.record.period);
 }

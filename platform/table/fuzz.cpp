@@ -16,7 +16,7 @@ void fuzz_seed(const std::string& dir) {
                                  {"OK", 'L', 1}, {"NOTE", 'M', 10}});
   auto t = Table::open(dir + "/T.DBF");
   for (int i = 0; i < 40; ++i) {
-    t->append_blank();
+    if (!t->append_blank()) throw TableError(t->path(), "semilla sin registro");
     t->put("CODE", std::to_string(1000 + (i * 7) % 40));
     t->put("AMT", vek::Amount::of(i * 125 - 900, 2));
     t->put("DAY", vek::Date::ymd(2026, 1 + i % 12, 1 + i % 28));

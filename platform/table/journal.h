@@ -65,8 +65,8 @@ class WriteGroup {
   // exclusively needs no lock but still joins the group. All tables must
   // lie in one folder (the journal's). false: a lock was refused, nothing
   // is held and the group is empty.
-  bool lock(const std::vector<Table*>& tables);
-  bool lock(std::initializer_list<Table*> tables) { return lock(std::vector<Table*>(tables)); }
+  [[nodiscard]] bool lock(const std::vector<Table*>& tables);
+  [[nodiscard]] bool lock(std::initializer_list<Table*> tables) { return lock(std::vector<Table*>(tables)); }
   bool active() const;
 
   // Every change made to the group's tables since lock() reaches the files,

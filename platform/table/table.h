@@ -9,7 +9,8 @@
 //   Table& t = ws.current();
 //   if (t.seek("1105*") && t.lock_record()) { t.put("HMDEBI" + mes, v); t.unlock(); }
 //
-// Errors: a refused open or lock is an answer, not an error (nullptr/false).
+// Errors: a refused open or lock is an answer, not an error (nullptr/false),
+// and [[nodiscard]]: a caller that drops it would write unlocked or lose rows.
 // On a shared table a write needs the file lock or the record's lock
 // (TableError otherwise): that is what keeps two workstations' updates apart.
 // I/O failures and damaged files throw TableError, which names the file; a
@@ -76,7 +77,7 @@ class Table {
   // TableError when the table is open anywhere.
   static void create(const std::string& path, const std::vector<FieldSpec>& fields);
   // nullptr when another open excludes this one (exclusive vs any).
-  static std::unique_ptr<Table> open(const std::string& path, OpenMode mode = OpenMode::Exclusive);
+  [[nodiscard]] static std::unique_ptr<Table> open(const std::string& path, OpenMode mode = OpenMode::Exclusive);
   ~Table();
   const std::string& path() const;
   const std::vector<FieldSpec>& structure() const;
@@ -138,7 +139,7 @@ class Table {
   // Records.
   // Becomes current. Shared: the new record comes locked; false (nothing
   // appended) when another open holds the file lock.
-  bool append_blank();
+  [[nodiscard]] bool append_blank();
   void delete_record();
   void recall();
   bool deleted() const;
@@ -147,13 +148,13 @@ class Table {
   void commit(bool fsync = false);
 
   // Locks: granted or refused at once, never waiting.
-  bool lock_file();
-  bool lock_record();  // the current record, added to those held; re-read
+  [[nodiscard]] bool lock_file();
+  [[nodiscard]] bool lock_record();  // the current record, added to those held; re-read
   void unlock();       // every lock this table holds
   // Under the file lock: writes back and trades the file lock for a lock on
   // the current record, with no moment between in which another open could
   // lock the file or that record (a row just appended stays ours to fill).
-  bool unlock_file_keep_record();
+  [[nodiscard]] bool unlock_file_keep_record();
 
   // Loops over visible records meeting `cond`, from the top in order; they
   // and the copies below leave the table at its end. for_each chooses the
@@ -183,7 +184,7 @@ class Workspace {
   ~Workspace();
   // Opens under `alias` (closing what was there) and selects it; false when
   // refused, with nothing else changed except the alias's old table closed.
-  bool use(std::string_view alias, const std::string& path, OpenMode mode = OpenMode::Exclusive,
+  [[nodiscard]] bool use(std::string_view alias, const std::string& path, OpenMode mode = OpenMode::Exclusive,
            const std::vector<std::string>& indexes = {});
   bool select(std::string_view alias);  // false when no such alias
   Table* find(std::string_view alias);

@@ -465,7 +465,7 @@ TEST_F(ChartCatalogue, ARefusedLockChangesNothingAndSaysSo) {
 // ---- the class summary ----------------------------------------------------------------------------
 
 TEST_F(ChartCatalogue, BalSumsTheClassesAtTheEndOfThePeriod) {
-  db().use("HMAE", resolve(st().HMAE + ".DBF"), table::OpenMode::Shared, {resolve(st().HMAE + ".NTX")});
+  ASSERT_TRUE(db().use("HMAE", resolve(st().HMAE + ".DBF"), table::OpenMode::Shared, {resolve(st().HMAE + ".NTX")}));
   EXPECT_THROW(BAL(), KeyScriptEnded);  // at its acknowledgement
   auto class_balance = [](char c) { return balance_by_movement(std::string(1, c), 3); };
   EXPECT_EQ(mc.text_at(6, 20, 6), "Activo");

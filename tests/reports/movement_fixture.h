@@ -84,7 +84,7 @@ class MovementTest : public OutputTest {
     auto t = table::Table::open(base + ".DBF");
     int n = 0;
     for (const MovementLine& l : lines) {
-      t->append_blank();
+      EXPECT_TRUE(t->append_blank());
       t->put("HOCODIGO", l.code);
       t->put("HOCTO", l.cto);
       t->put("HOC2", l.c2);

@@ -82,7 +82,7 @@ TEST_F(LevelsOverBalances, BalancesOfThePeriodSummedByLevel) {
                              Posting{"110510*-", "0", "1", "0", "0", "3", "0"},
                              Posting{"130505*-   800123456", "50", "0", "0", "20", "0", "0"},
                              Posting{"220505*-", "-80", "0", "0", "0", "40", "0"}}) {
-      t->append_blank();
+      EXPECT_TRUE(t->append_blank());
       t->put("HMCODIGO", std::string(p.code));
       t->put("HMSALDOS", Amount::parse(p.opening));
       t->put("HMDEBI01", Amount::parse(p.d1));

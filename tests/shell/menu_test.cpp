@@ -262,10 +262,10 @@ TEST_F(Menu, ARoutinesFailureIsShownWholeWithItsCauseInSpanish) {
     table::Table::create(dir + "HO012603.DBF", {{"HOC4", 'C', 35}});
     {
       auto t = table::Table::open(dir + "HO012603.DBF");
-      for (int i = 0; i < 12; ++i) t->append_blank();
+      for (int i = 0; i < 12; ++i) EXPECT_TRUE(t->append_blank());
     }
     std::filesystem::resize_file(dir + "HO012603.DBF", 32 + 32 + 1 + 36 * 3);
-    table::Table::open(dir + "HO012603.DBF");
+    auto cut_short = table::Table::open(dir + "HO012603.DBF");  // throws: the routine's failure
   });
   run("{Down}{Down}{Down}{Enter}");
   std::string shown;

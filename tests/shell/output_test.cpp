@@ -285,7 +285,7 @@ class NoImprimeTest : public OutputTest {
     Table::create(base + ".DBF", {{"HMES", 'C', 2}, {"HDEBITO", 'N', 16, 2}, {"HCREDIT", 'N', 16, 2}});
     auto t = Table::open(base + ".DBF");
     for (const std::string& m : {std::string("02"), mes}) {
-      t->append_blank();
+      EXPECT_TRUE(t->append_blank());
       t->put("HMES", m);
       t->put("HDEBITO", Amount::parse(debit));
       t->put("HCREDIT", Amount::parse(credit));

@@ -25,7 +25,7 @@ class DamageTest : public TableTest {
     Table::create(p("T.DBF"), {{"CODE", 'C', 8}, {"AMT", 'N', 10, 2}, {"NOTE", 'M', 10}});
     auto t = Table::open(p("T.DBF"));
     for (int i = 0; i < 3000; ++i) {
-      t->append_blank();
+      EXPECT_TRUE(t->append_blank());
       t->put("CODE", "K" + std::to_string(10000 + i));
       t->put("AMT", vek::Amount::of(i, 2));
     }
@@ -99,7 +99,7 @@ TEST_F(DamageTest, DamagedOrStaleIndexIsRebuiltFromItsTable) {
       [&] { patch(p("T.NTX"), 10, "xx"); },                                         // first header copy
       [&] {                                                                         // stale: records added without it
         auto t = Table::open(p("T.DBF"));
-        t->append_blank();
+        EXPECT_TRUE(t->append_blank());
         t->put("CODE", "K99999");
       },
   };
@@ -224,7 +224,7 @@ TEST_F(DamageTest, KilledAfterAnyWriteTheIndexAgreesWithTheTable) {
           t->unlock();
           if (mode == OpenMode::Exclusive)
             for (int i = 0; i < 200000; ++i) {
-              t->append_blank();
+              EXPECT_TRUE(t->append_blank());
               t->put("CODE", "B" + std::to_string(i));
             }
           t->commit();

@@ -399,7 +399,7 @@ TEST_F(TableTest, AppendFromMatchesFieldsByNameAndReadsConditionOnSource) {
   {
     auto s = Table::open(p("SRC.DBF"));
     for (int i = 0; i < 4; ++i) {
-      s->append_blank();
+      EXPECT_TRUE(s->append_blank());
       s->put("HMCODIGO", "K" + std::to_string(i));
       s->put("HMSALDOS", Amount::of(i * 15, 1));
       s->put("EXTRA", "xyz");
@@ -423,14 +423,14 @@ TEST_F(TableTest, AppendFromMatchesFieldsByNameAndReadsConditionOnSource) {
 TEST_F(TableTest, ExportsFixedWidthLinesEndedByCrLf) {
   Table::create(p("T.DBF"), {{"CODE", 'C', 4}, {"AMT", 'N', 8, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}});
   auto t = Table::open(p("T.DBF"));
-  t->append_blank();
+  EXPECT_TRUE(t->append_blank());
   t->put("CODE", "AB");
   t->put("AMT", Amount::of(-1250, 2));
   t->put("DAY", Date::ymd(2026, 12, 31));
   t->put("OK", true);
   t->put("NOTE", "not exported");
-  t->append_blank();
-  t->append_blank();
+  EXPECT_TRUE(t->append_blank());
+  EXPECT_TRUE(t->append_blank());
   t->delete_record();
   t->export_sdf(p("OUT.TXT"));
   EXPECT_EQ(slurp(p("OUT.TXT")), "AB    -12.5020261231T\r\n" + std::string(4 + 8 + 8 + 1, ' ') + "\r\n");

@@ -18,16 +18,16 @@ TEST_F(TableTest, DbfreadReadsOurTables) {
   Table::create(p("OURS.DBF"), {{"CODE", 'C', 6}, {"AMT", 'N', 12, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}});
   {
     auto t = Table::open(p("OURS.DBF"));
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("CODE", vek::L("Año"));
     t->put("AMT", vek::Amount::of(-123456, 2));
     t->put("DAY", vek::Date::ymd(2026, 3, 7));
     t->put("OK", true);
     t->put("NOTE", vek::L("línea uno\r\nlínea dos ") + std::string(600, 'x'));
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("CODE", "GONE");
     t->delete_record();
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("CODE", "B");
     t->index_on("CODE", p("OURS.NTX"));  // an index beside it is no bother
   }
@@ -84,7 +84,7 @@ t.close()
   EXPECT_EQ(t->m("NOTE"), "third");
   // And we can index, change and append to it.
   t->index_on("CODE", p("PY.NTX"));
-  t->append_blank();
+  EXPECT_TRUE(t->append_blank());
   t->put("CODE", "A");
   EXPECT_TRUE(t->seek("A"));
   t->skip();

@@ -82,14 +82,14 @@ class JournalTest : public testing::TableTest {
     Table::create(d + "B.DBF", {{"NAME", 'C', 8}, {"AMT", 'N', 12, 2}});
     auto a = Table::open(d + "A.DBF");
     for (int i = 0; i < 40; ++i) {
-      a->append_blank();
+      EXPECT_TRUE(a->append_blank());
       a->put("CODE", "K" + std::to_string(100 + i));
       a->put("QTY", Amount::of(i));
     }
     a->index_on("CODE", d + "A.NTX");
     auto b = Table::open(d + "B.DBF");
     for (int i = 0; i < 10; ++i) {
-      b->append_blank();
+      EXPECT_TRUE(b->append_blank());
       b->put("NAME", "N" + std::to_string(i));
       b->put("AMT", Amount::of(100 * i, 2));
     }
@@ -537,7 +537,7 @@ TEST_F(JournalTest, APlantedJournalIsRefusedLeftInPlaceAndNeverOpensAnythingOuts
     c.plant(d);
     const std::string victim = bytes_of(dir + "VICTIM"), a = bytes_of(d + "A.DBF"), b = bytes_of(d + "B.DBF");
     try {
-      Table::open(d + "A.DBF");
+      auto opened = Table::open(d + "A.DBF");
       ADD_FAILURE() << "the open trusted the journal";
     } catch (const TableError& e) {
       EXPECT_EQ(e.file(), d + jname) << e.what();
@@ -606,7 +606,7 @@ TEST_F(JournalTest, AMemoWrittenInsideAGroupIsUndoneWithIt) {
   Table::create(dir + "M.DBF", {{"CODE", 'C', 4}, {"NOTE", 'M', 10}});
   {
     auto m = Table::open(dir + "M.DBF");
-    m->append_blank();
+    EXPECT_TRUE(m->append_blank());
     m->put("CODE", "X");
     m->put("NOTE", "old note");
   }

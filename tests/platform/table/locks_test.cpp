@@ -216,7 +216,7 @@ TEST_F(LockTest, AnotherProcessSeesCommittedChangesAtItsNextMovement) {
     me.recv();
     if (!w->lock_file()) return 3;
     for (int i = 0; i < 500; ++i) {
-      w->append_blank();
+      if (!w->append_blank()) return 4;
       w->put("HMCODIGO", "5" + std::to_string(1000 + i));
     }
     w->unlock();
@@ -249,7 +249,7 @@ TEST_F(LockTest, MemoWrittenUnderALockIsReadByAnotherProcess) {
   Table::create(p("N.DBF"), {{"K", 'C', 2}, {"TXT", 'M', 10}});
   {
     auto t = Table::open(p("N.DBF"));
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
   }
   auto t = Table::open(p("N.DBF"), OpenMode::Shared);
   Peer peer([&](Peer& me) {
