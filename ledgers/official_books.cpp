@@ -1,0 +1,119 @@
+// What the official books share: the account selection, their private work
+// tables, the page, the cancelling figure and the destinations.
+#include "ledgers/official_books.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "catalog/codes.h"
+#include "platform/console/console.h"
+#include "shell/areas.h"
+#include "shell/paths.h"
+#include "shell/report_output.h"
+#include "shell/state.h"
+#include "shell/sumctas.h"
+#include "shell/vekedi.h"
+
+namespace vek::ledgers {
+
+using table::Table;
+
+void CUENTAS() {
+  Table* master = db().find("HMAE");
+  if (!master || !db().has_current()) return;
+  Table& into = db().current();
+  const int m = period_number(st().MES);
+  for (master->go_top(); !master->eof(); master->skip()) {
+    const std::string code = master->c("HMCODIGO");
+    if (code.size() < 5 || code[4] != '*') continue;
+    Amount weight = master->n("HMSALDOS").abs();
+    for (int p = 1; p <= m; ++p) {
+      const std::string mm = catalog::period_text(p);
+      weight = weight + master->n(catalog::debit_column(mm)) + master->n(catalog::credit_column(mm));
+    }
+    if (weight.is_zero()) continue;
+    if (!into.append_blank()) continue;
+    for (const table::FieldSpec& f : into.structure())
+      if (master->field_index(f.name) >= 0) {
+        if (f.type == 'N')
+          into.put(f.name, master->n(f.name));
+        else
+          into.put(f.name, master->c(f.name));
+      }
+  }
+}
+
+bool book_work_table(std::string_view alias, const std::string& shipped, const std::string& name) {
+  std::vector<table::FieldSpec> fields;
+  try {
+    auto model = Table::open(resolve(shipped + ".DBF"), table::OpenMode::Shared);
+    if (!model) return false;
+    fields = model->structure();
+  } catch (const table::TableError&) {
+    return false;
+  }
+  const std::string path = work_path(name + ".DBF");
+  try {
+    Table::create(path, fields);
+  } catch (const table::TableError&) {
+    return false;  // open in another session of this workstation
+  }
+  return db().use(alias, path, table::OpenMode::Exclusive);
+}
+
+// ---- the page -------------------------------------------------------------------------
+
+void BookPage::say(int row, int col, std::string_view text) {
+  st().CL = row;
+  out_.line({{.key = "T", .col = std::max(col, 0)}}, {{"T", std::string(text)}}, {.keep = true});
+}
+
+void BookPage::amount(int row, int col, const Amount& a, std::string_view picture) {
+  say(row, col, transform(a, picture));
+}
+
+void BookPage::centred(int row, int width, std::string_view text) {
+  say(row, (width - static_cast<int>(text.size())) / 2, text);
+}
+
+int BookPage::cancel_rest(int bar_row, int last_row, int last_output_row) {
+  const int length = last_output_row + 30;
+  say(bar_row, 0, std::string(static_cast<size_t>(length), '*'));
+  int row = bar_row, col = length;
+  while (row < last_row) {
+    ++row, ++col;
+    say(row, col, "*");
+  }
+  say(row, col, std::string(48, '*'));
+  return col;
+}
+
+// ---- destinations -------------------------------------------------------------------------
+
+void book_destination() {
+  State& s = st();
+  if (s.IMPARC != 3) return;
+  output_notice({L("La salida a Excel no está disponible para los libros oficiales."),
+                 L("El reporte sale en Pantalla.")});
+  s.IMPARC = 2;
+  con().set_colour(s.COLOR);
+}
+
+bool windows_destination() { return st().IMPARC == 4; }
+
+std::unique_ptr<reports::Sink> book_sink() {
+  const State& s = st();
+  return reports::make_sink(reports::Destination::Text,
+                            {.name = s.NOMARC, .title = s.DETA, .last_line = 1000});
+}
+
+bool finish_book(reports::Sink& out) {
+  out.eject();
+  if (!out.close()) return false;
+  const State& s = st();
+  if (s.IMPARC == 2) PE(s.CFILE);
+  if (s.IMPARC == 4) NODOSIMP(s.CFILE, "80", "SEL");
+  return true;
+}
+
+}  // namespace vek::ledgers
