@@ -61,6 +61,27 @@ bool book_work_table(std::string_view alias, const std::string& shipped, const s
   return db().use(alias, path, table::OpenMode::Exclusive);
 }
 
+bool book_accounts(const std::function<void(Table& master, Table& book)>& more) {
+  const State& s = st();
+  const std::string name = "VEKB" + s.MES;
+  if (!book_work_table("VEKB", s.HBAL, name)) return false;
+  Table& book = db().current();
+  book.index_on("HMCODIGO", work_path(name + ".NTX"));
+  if (!db().use("HMAE", resolve(s.HMAE + ".DBF"), table::OpenMode::Shared, {resolve(s.HMAE + ".NTX")}))
+    return false;
+  Table& master = db().current();
+  if (!master.lock_file()) return false;
+  db().select("VEKB");
+  CUENTAS();
+  if (more) more(master, book);
+  master.unlock();
+  db().close("HMAE");
+  db().select("VEKB");
+  book.commit();
+  book.go_top();
+  return true;
+}
+
 // ---- the page -------------------------------------------------------------------------
 
 void BookPage::say(int row, int col, std::string_view text) {

@@ -20,6 +20,7 @@
 // text-printing program with "80" and "SEL". The books have no spreadsheet
 // form: "Excell" says so and the book goes to the screen.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ void CUENTAS();
 // exclusively as `alias`. False when the shipped structure cannot be read
 // (held exclusively elsewhere, missing) or the work table is in use.
 [[nodiscard]] bool book_work_table(std::string_view alias, const std::string& shipped, const std::string& name);
+
+// VEKB<mm> of the current period made afresh in the work folder, indexed on
+// HMCODIGO and filled by CUENTAS from the accounts master, read shared
+// under its file lock (no posting seen half way); `more` may add rows
+// while the master is still open (HMAE). VEKB<mm> is left selected (alias
+// VEKB) at its first row. False when a table was refused (the caller shows
+// the lock message).
+[[nodiscard]] bool book_accounts(const std::function<void(table::Table& master, table::Table& book)>& more = {});
 
 // One of the books being written: text at a row and a column through the
 // text page (the device switch), the row counter CL standing on the row

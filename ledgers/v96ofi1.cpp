@@ -151,29 +151,6 @@ class Ledger {
   std::array<Amount, 6> totals_{};
 };
 
-// VEKB<mm> emptied, indexed and filled from the accounts master read
-// shared under its file lock (no posting seen half way). False after the
-// lock message.
-bool fill_accounts() {
-  const State& s = st();
-  const std::string name = "VEKB" + s.MES;
-  if (!book_work_table("VEKB", s.HBAL, name)) return false;
-  Table& book = db().current();
-  book.index_on("HMCODIGO", work_path(name + ".NTX"));
-  if (!db().use("HMAE", resolve(s.HMAE + ".DBF"), table::OpenMode::Shared, {resolve(s.HMAE + ".NTX")}))
-    return false;
-  Table& master = db().current();
-  if (!master.lock_file()) return false;
-  db().select("VEKB");
-  CUENTAS();
-  master.unlock();
-  db().close("HMAE");
-  db().select("VEKB");
-  book.commit();
-  book.go_top();
-  return true;
-}
-
 }  // namespace
 
 void V96OFI1() {
@@ -193,7 +170,7 @@ void V96OFI1() {
   book_destination();
   c.set_colour(s.COLOB);
   c.say(15, 20, "Por favor, espere....... Procesando ");
-  if (!fill_accounts()) {
+  if (!book_accounts()) {
     BLOQUEO();
     db().close_all();
     return;
