@@ -47,7 +47,10 @@ const std::vector<Third> kThirds{
     {"830000111", "I", "ENERGIA DEL CENTRO S.A. E.S.P.", "BOGOTA"},
     {"79123456", "N", "CARLOS ANDRES RUIZ PEÑA", "BOGOTA"},
     {"52987654", "N", "MARTHA LUCIA TORRES", "BOGOTA"},
-    {"860000001", "I", "BANCO DE LA SABANA S.A.", "BOGOTA"}};
+    {"860000001", "I", "BANCO DE LA SABANA S.A.", "BOGOTA"},
+    // The year's closing third party: the cancellation of result accounts
+    // asks for one of at most five digits.
+    {"99999", "C", "CIERRE DEL EJERCICIO", "BOGOTA"}};
 const char* kCustomers[] = {"900456789", "830112233", "52345678"};
 const char* kBank = "860000001";
 
@@ -81,7 +84,10 @@ void add_row(Table& t, const std::vector<std::pair<const char*, std::string>>& f
 void catalogue() {
   Table& master = *db().find("HMAE");
   for (const auto& [code, name] : kSubAccounts)
-    if (!master.seek_exact(std::string(code) + "*")) add_row(master, {{"HMCODIGO", std::string(code) + "*"}, {"HMCUENTA", L(name)}});
+    if (!master.seek_exact(std::string(code) + "*"))
+      add_row(master, {{"HMCODIGO", std::string(code) + "*"},
+                       {"HMCUENTA", L(name)},
+                       {"HMAJUST2", closing_destination(padr(std::string(code) + "*", 20), "")}});
   for (const char* code : {"5105*", "5135*"}) {
     if (!master.seek_exact(code) || !master.lock_record()) continue;
     master.put("HMC", "S");
@@ -213,6 +219,12 @@ void month(int m, int year) {
 }
 
 }  // namespace
+
+std::string closing_destination(const std::string& code, const std::string& given) {
+  const bool sub_account = code.size() > 7 && code[6] == '*' && code[7] == ' ';
+  if (!sub_account || code[0] < '4' || code[0] > '7') return given;
+  return code.compare(0, 2, "59") == 0 ? "360505" : "590505";
+}
 
 void demo_books(const Settings& s) {
   const std::string year = year_of(s);

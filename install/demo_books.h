@@ -1,5 +1,7 @@
 // The demo company's first quarter of posted vouchers (install/demo_books.cpp).
 #pragma once
+#include <string>
+
 #include "install/installer.h"
 
 namespace vek::install {
@@ -9,5 +11,11 @@ namespace vek::install {
 // third parties, cost centres), each voucher as one unit. Uses the
 // program-wide work areas.
 void demo_books(const Settings& s);
+
+// Where the year-end close cancels a row of the demo's chart (its
+// HMAJUST2): a result sub-account (classes 4-7) into profit and loss
+// 590505, one of group 59 into the year's profit 360505; any other row
+// keeps `given`.
+std::string closing_destination(const std::string& code, const std::string& given);
 
 }  // namespace vek::install

@@ -145,15 +145,6 @@ void shared_work_tables() {
   for (const WorkTable& w : work_tables()) Table::create(in_arc(w.name + ".DBF"), w.fields);
 }
 
-// Where the year-end close cancels a result sub-account: income, expenses
-// and costs into profit and loss 590505, and that into the year's profit
-// 360505; other rows keep the template's counter account.
-std::string closing_destination(const std::string& code, const std::string& given) {
-  const bool sub_account = code.size() > 7 && code[6] == '*' && code[7] == ' ';
-  if (!sub_account || code[0] < '4' || code[0] > '7') return given;
-  return code.compare(0, 2, "59") == 0 ? "360505" : "590505";
-}
-
 // The demo company's chart: every level row of the commercial template,
 // with the destinations the year-end close needs.
 void demo_chart(const std::string& year) {

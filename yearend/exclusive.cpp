@@ -4,6 +4,7 @@
 
 #include "shell/areas.h"
 #include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/paths.h"
 #include "shell/report_output.h"
 #include "shell/state.h"
@@ -30,6 +31,17 @@ Files files_of(const std::string& alias) {
 }
 
 }  // namespace
+
+void title(std::string_view cp850) {
+  Console& c = con();
+  const State& s = st();
+  PANTALLA();
+  c.set_colour(s.COLOD);
+  c.clear(0, 0, 0, kCols - 1);
+  kit::say_centred(0, cp850);
+  c.say(2, 0, std::string(kCols, L("▒")[0]));
+  c.set_colour(s.CASEO);
+}
 
 bool open_exclusive(const std::vector<std::string>& aliases) {
   for (const std::string& alias : aliases) {

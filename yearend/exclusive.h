@@ -1,17 +1,23 @@
-// What the maintenance routines share: the company-year tables opened
-// exclusively, by work-area alias (nobody else may read or post while they
-// change them), and the error listing they leave for the operator.
+// What the maintenance routines share: their title, the company-year
+// tables opened exclusively, by work-area alias (nobody else may read or
+// post while they change them), and the error listing they leave for the
+// operator.
 //
+//   yearend::title(L("CIERRE AÑO GRAVABLE"));  // row 0, the separator on row 2
 //   if (!yearend::open_exclusive({"HMOV", "HMAE", "HTER"})) return;  // BLOQUEO shown
 //   yearend::error_listing([](Console& c) { c.say(1, 1, "..."); });   // written, then shown
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console/console.h"
 
 namespace vek::yearend {
+
+// The screen cleared, `cp850` centred on row 0 and the separator on row 2.
+void title(std::string_view cp850);
 
 // Opens each alias (HMOV HMAE HTER HCTO HVRF HCII HCLC ...) from the file
 // the program-wide path variable names, with its indexes. A table another

@@ -26,17 +26,6 @@ namespace {
 
 using yearend::CancelStep;
 
-void title() {
-  Console& c = con();
-  const State& s = st();
-  PANTALLA();
-  c.set_colour(s.COLOD);
-  c.clear(0, 0, 0, kCols - 1);
-  kit::say_centred(0, "CANCELACION DE CUENTAS DE RESULTADO");
-  c.say(2, 0, std::string(kCols, L("▒")[0]));
-  c.set_colour(s.CASEO);
-}
-
 void only_in_period_13() {
   kit::draw_box({8, 6, 11, 73});
   Console& c = con();
@@ -159,7 +148,7 @@ void report(const yearend::CancelOutcome& out) {
 }  // namespace
 
 void V96CIE1() {
-  title();
+  yearend::title("CANCELACION DE CUENTAS DE RESULTADO");
   SINO();
   if (st().OPCION == "N") return;
   if (st().MES != "13") {

@@ -35,17 +35,6 @@ void centred(int row, std::string_view text) {
   con().say(row, col < 0 ? 0 : col, text);
 }
 
-void title() {
-  Console& c = con();
-  const State& s = st();
-  PANTALLA();
-  c.set_colour(s.COLOD);
-  c.clear(0, 0, 0, kCols - 1);
-  centred(0, "CRUCE CATALAGO CON MOVIMIENTO");
-  c.say(2, 0, std::string(kCols, L("▒")[0]));
-  c.set_colour(s.CASEO);
-}
-
 // The four tables, exclusively: nobody posts while the totals are rebuilt.
 bool open_tables() { return yearend::open_exclusive({"HMOV", "HMAE", "HTER", "HCTO"}); }
 
@@ -152,7 +141,7 @@ void rebuild() {
 }  // namespace
 
 void V96FUN2() {
-  title();
+  yearend::title("CRUCE CATALAGO CON MOVIMIENTO");
   SINO();
   if (st().OPCION == "N") return;
   if (!open_tables()) return;

@@ -219,6 +219,16 @@ TEST_F(Cancellation, AMissingDestinationIsListedAndNothingIsWritten) {
   EXPECT_NE(listing.find(L("Debe crear cuentas en el Catálogo Contable")), std::string::npos) << listing;
 }
 
+// The listing is shown, not only written: the operator is never left with
+// a return to the menu and no word of what is missing.
+TEST_F(Cancellation, AMissingDestinationIsShownInTheViewer) {
+  set_row("HM", "613505*", {{"HMAJUST2", "599999"}});
+  mc.keys(cancel_keys().substr(0, cancel_keys().size() - 7));
+  EXPECT_THROW(run_routine("V96CIE1"), KeyScriptEnded) << mc.dump();
+  reset_db();
+  EXPECT_NE(mc.dump().find("Cuenta 613505* Error Cuenta DESTINO= 599999"), std::string::npos) << mc.dump();
+}
+
 TEST_F(Cancellation, ATableHeldElsewhereChangesNothing) {
   const std::string before = books_state();
   auto other = table::Table::open(resolve(base("HO", "13") + ".DBF"), table::OpenMode::Shared);
