@@ -145,49 +145,44 @@ void V96CIE2() {
     only_in_period_13();
     return;
   }
+  // The year is held from here to the end of the build; every message
+  // waits until it has gone, so nobody is kept out while one is read.
   const State& s = st();
   std::unique_ptr<yearend::YearClose> close;
+  std::string said;
+  yearend::CheckOutcome k;
+  yearend::BuildOutcome b;
   try {
     close = yearend::YearClose::take({s.CODEMP, s.ANO, s.DIRARCEMP});
-  } catch (const std::exception& e) {
-    failure(L("No se puede cerrar el año: ") + cause_text(e));
-    return;
-  }
-  if (!close) {
-    BLOQUEO();
-    return;
-  }
-  try {
+    if (!close) {
+      BLOQUEO();
+      return;
+    }
     switch (close->settle()) {
       case yearend::Settled::Finished:
-        failure(L("Un cierre interrumpido quedó terminado: el año ") + close->next() + L(" ya existe."));
-        return;
+        said = L("Un cierre interrumpido quedó terminado: el año ") + close->next() + L(" ya existe.");
+        break;
       case yearend::Settled::Undone:
         say(4, 1, L("Se retiró lo que dejó un cierre interrumpido."));
         break;
       case yearend::Settled::Nothing:
         break;
     }
-  } catch (const std::exception& e) {
-    failure(L("No se pudo retirar lo que dejó un cierre interrumpido: ") + cause_text(e));
-    return;
-  }
-
-  const yearend::CheckOutcome k = close->check();
-  show_checks(k);
-  if (!k) {
-    warning(21, k.message, k.detail);
-    return;
-  }
-  say(16, 1, L("Creando nuevo Catálogo Contable. Por favor espere..."));
-  for (const std::string& f : {close->next_file("HM"), close->next_file("HO", "01")})
-    if (ARCHCIERRE(f)) {
-      MUSI();
-      return;
+    if (said.empty()) {
+      k = close->check();
+      show_checks(k);
+      if (k) {
+        say(16, 1, L("Creando nuevo Catálogo Contable. Por favor espere..."));
+        b = close->build(progress);
+      }
     }
-  const yearend::BuildOutcome b = close->build(progress);
-  const std::string next = close->next();
-  close.reset();  // the year's tables go before anything is said
+  } catch (const std::exception& e) {
+    said = L("No se pudo cerrar el año: ") + cause_text(e);
+  }
+  const std::string next = close ? close->next() : "";
+  close.reset();
+  if (!said.empty()) return failure(said);
+  if (!k) return warning(21, k.message, k.detail);
   switch (b.status) {
     case BuildStatus::Done:
       report(b, next);
