@@ -331,6 +331,25 @@ TEST_F(Close, AFailurePartWayLeavesNoNextYear) {
   EXPECT_EQ(next_master().at("110505*"), "1500.00");
 }
 
+// The closed mark cannot be written after the next year moved into place:
+// the screen says the close is unfinished, and the next run finishes it.
+TEST_F(Close, AFailedClosedMarkIsWrittenByTheNextRun) {
+  cancel();
+  {
+    testing::FailingWrites fail(171);  // every write of the build, then the mark's
+    table::OsOverride guard(&fail);
+    close();
+  }
+  reset_db();
+  EXPECT_NE(mc.dump().find("no se marcó cerrado"), std::string::npos) << mc.dump();
+  EXPECT_NE(closed_mark(), "1");
+  close();
+  EXPECT_NE(mc.dump().find("quedó terminado"), std::string::npos) << mc.dump();
+  EXPECT_EQ(closed_mark(), "1");
+  EXPECT_EQ(next_master().at("110505*"), "1500.00");
+  for (const std::string& f : next_year_left()) EXPECT_NE(f.rfind("CIERRE", 0), 0u) << f;
+}
+
 // Ends the process at its Nth rename, as a kill would.
 struct DieAtRename : table::Os {
   long left;
