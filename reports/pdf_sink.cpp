@@ -1,11 +1,13 @@
 // The PDF sink: a report's lines on the printing kit's grid, one grid row
 // a line from the row the heading leaves, a new page (heading first) when
-// a line would pass the last row; written to the report's PDF file when it
-// closes, or shown as text in the viewer for a preview.
+// a line would pass the last row; when it closes, written to the report's
+// PDF file, shown as text in the viewer for a preview, or handed to a
+// printer from a scratch copy of this workstation.
 #include <unistd.h>
 
 #include "platform/output/output.h"
 #include "reports/sinks.h"
+#include "shell/report_output.h"
 #include "shell/paths.h"
 #include "shell/vekedi.h"
 
@@ -23,7 +25,7 @@ pdf::Align pdf_align(Align a) {
 
 class PdfSink : public Sink {
  public:
-  PdfSink(const Report& r, bool preview) : r_(r), preview_(preview), doc_(r.title) {}
+  PdfSink(const Report& r, PdfMode mode) : r_(r), mode_(mode), doc_(r.title) {}
 
   bool open() override {
     heading();
@@ -50,11 +52,12 @@ class PdfSink : public Sink {
   }
 
   bool close() override {
-    if (preview_) return show();
+    if (mode_ == PdfMode::Preview) return show();
+    if (mode_ == PdfMode::Print) return print();
     const std::string path = target_path(r_.pdf_file);
     if (!doc_.save(path)) {
       error_ = doc_.error();
-      tell_failure(L("No se pudo grabar el documento PDF"), path, error_);
+      tell_failure(L("No se pudo generar el documento"), path, error_);
       return false;
     }
     written_ = path;
@@ -86,9 +89,24 @@ class PdfSink : public Sink {
     ::unlink(copy.c_str());
     return true;
   }
+  // The printer's command gets a whole file, which goes once it is done.
+  bool print() {
+    std::string why;
+    const std::string copy = output::make_temp(work_folder(), "IMP.PDF.", &why);
+    if (copy.empty() || !doc_.save(copy)) {
+      error_ = copy.empty() ? why : doc_.error();
+      tell_failure(L("No se pudo generar el documento"), work_folder(), error_);
+      if (!copy.empty()) ::unlink(copy.c_str());
+      return false;
+    }
+    const bool printed = print_file(r_.pdf_printer, copy, r_.title);  // says why itself
+    ::unlink(copy.c_str());
+    if (!printed) error_ = "la impresora no recibió el documento";
+    return printed;
+  }
 
   const Report r_;
-  const bool preview_;
+  const PdfMode mode_;
   pdf::Document doc_;
   int page_ = 0;
   double row_ = 1;
@@ -96,6 +114,6 @@ class PdfSink : public Sink {
 
 }  // namespace
 
-std::unique_ptr<Sink> make_pdf(const Report& r, bool preview) { return std::make_unique<PdfSink>(r, preview); }
+std::unique_ptr<Sink> make_pdf(const Report& r, PdfMode mode) { return std::make_unique<PdfSink>(r, mode); }
 
 }  // namespace vek::reports

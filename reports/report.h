@@ -255,11 +255,13 @@ struct Report {
   std::string pdf_file{};
   std::function<double(pdf::Document&, int page)> pdf_heading{};
   double pdf_last_row = 58;
+  // PdfPrint: the configured printer the document is handed to.
+  std::string pdf_printer{};
 };
 
 // Pdf writes the report's PDF file; PdfPreview shows the same pages as text
-// in the viewer.
-enum class Destination { Text, Sheet, Pdf, PdfPreview };
+// in the viewer; PdfPrint hands the document to the report's printer.
+enum class Destination { Text, Sheet, Pdf, PdfPreview, PdfPrint };
 std::unique_ptr<Sink> make_sink(Destination d, const Report& r);
 
 // Where a report's spreadsheet goes: "\VEKTORA\VEKTXT\" + name + ".XLSX".

@@ -13,8 +13,9 @@ namespace vek::reports {
 std::unique_ptr<Sink> make_sink(Destination d, const Report& r) {
   switch (d) {
     case Destination::Sheet: return make_sheet(r);
-    case Destination::Pdf: return make_pdf(r, false);
-    case Destination::PdfPreview: return make_pdf(r, true);
+    case Destination::Pdf: return make_pdf(r, PdfMode::File);
+    case Destination::PdfPreview: return make_pdf(r, PdfMode::Preview);
+    case Destination::PdfPrint: return make_pdf(r, PdfMode::Print);
     case Destination::Text: break;
   }
   return make_text_page(r);

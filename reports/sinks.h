@@ -9,8 +9,10 @@ namespace vek::reports {
 
 std::unique_ptr<Sink> make_text_page(const Report& r);
 std::unique_ptr<Sink> make_sheet(const Report& r);
-// `preview`: the pages as text in the viewer instead of a file.
-std::unique_ptr<Sink> make_pdf(const Report& r, bool preview);
+enum class PdfMode { File, Preview, Print };
+// File: the report's PDF file; Preview: the pages as text in the viewer;
+// Print: the document handed to the report's printer.
+std::unique_ptr<Sink> make_pdf(const Report& r, PdfMode mode);
 
 // A file the sheet or the PDF sink writes, as a path of this machine: found
 // without regard to case, its folder made when missing.

@@ -70,44 +70,54 @@ void preview(const std::string& real_path) {
   if (!copy.empty()) ::unlink(copy.c_str());
 }
 
-// The printer choice: the configured printers, a preview and "Cancelar".
-// Returns the printer's name, "" when none was chosen.
-std::string choose_printer(const std::string& real_path) {
+// The printer choice: the configured printers, a preview of `real_path`
+// when one is given, and "Cancelar". Returns the printer's name, "" when
+// none was chosen.
+std::string printer_window(const std::string& real_path) {
   Console& c = con();
   const State& s = st();
   const output::Printers ps = printers();
+  const bool previews = !real_path.empty();
   constexpr int kMax = 12;
   std::vector<std::string> names;
   for (const auto& e : ps.entries())
     if (upper(e.name) != "NODOSIMP" && static_cast<int>(names.size()) < kMax) names.push_back(e.name);
-  const int top = 5, rows = static_cast<int>(names.size()) + 2;
+  // Without a preview the user's own printer comes first.
+  auto own = std::find_if(names.begin(), names.end(),
+                          [](const std::string& n) { return upper(n) == upper(user_printer()); });
+  if (!previews && own != names.end()) std::rotate(names.begin(), own, own + 1);
+  const int first = previews ? 1 : 0;  // rows before the printers
+  const int top = 5, rows = static_cast<int>(names.size()) + first + 1;
   int start = 1;
   for (size_t i = 0; i < names.size(); ++i)
-    if (upper(names[i]) == upper(user_printer())) start = static_cast<int>(i) + 2;
+    if (upper(names[i]) == upper(user_printer())) start = static_cast<int>(i) + first + 1;
   for (;;) {
     ScreenArea under = c.save(top, 24, top + rows + 3, 56);
     helpers::shadow_box(top, 24, top + rows + 3, 56, s.COLOD, s.COLAB);
     c.set_colour(s.COLOD);
     c.say(top + 1, 26, "Imprimir en:");
     c.set_colour(s.COLOS);
-    std::vector<Prompt> prompts{{top + 2, 26, "Vista previa"}};
+    std::vector<Prompt> prompts;
+    if (previews) prompts.push_back({top + 2, 26, "Vista previa"});
     for (size_t i = 0; i < names.size(); ++i)
-      prompts.push_back({top + 3 + static_cast<int>(i), 26, padr(names[i], 28)});
+      prompts.push_back({top + 2 + first + static_cast<int>(i), 26, padr(names[i], 28)});
     prompts.push_back({top + 2 + rows - 1, 26, "Cancelar"});
     int k = 0;
     while (k == 0) k = c.menu(prompts, start);
     c.restore(under);
     helpers::back_to_caseo();
-    if (k == 1) {
+    if (previews && k == 1) {
       preview(real_path);
       continue;
     }
     if (k == static_cast<int>(prompts.size())) return {};
-    return names[static_cast<size_t>(k - 2)];
+    return names[static_cast<size_t>(k - 1 - first)];
   }
 }
 
 }  // namespace
+
+std::string choose_printer() { return printer_window(""); }
 
 bool print_file(std::string_view printer, const std::string& real_path, std::string_view title) {
   return print_on(printer, real_path, title, "");
@@ -123,7 +133,7 @@ void NODOSIMP(std::string_view file, std::string_view width, std::string_view mo
   const std::string m = upper(mode);
   if (m.find("PRE") != std::string::npos) preview(real);
   std::string printer = user_printer();
-  if (m.find("SEL") != std::string::npos) printer = choose_printer(real);
+  if (m.find("SEL") != std::string::npos) printer = printer_window(real);
   if (!printer.empty()) print_on(printer, real, trim(st().DETA), width);
 }
 

@@ -85,6 +85,10 @@ void FECHALETRA();  // HEHA, HEHA1 from FHEHA (dd/mm/yyyy)
 // the user's printer). A printers-setting entry named NODOSIMP replaces the
 // built-in one with its own command ({archivo} {ancho} {modo}).
 void NODOSIMP(std::string_view file, std::string_view width, std::string_view mode);
+// The printer choice of the text-printing program without its preview:
+// the configured printers, the user's own first, and "Cancelar". The name
+// chosen; "" for "Cancelar".
+std::string choose_printer();
 // Sends a sample page to the user's printer as one raw job.
 void PRINTDOSFORWIN();
 // Creates `file` (a path of this machine), writes `text`, closes it; true

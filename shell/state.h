@@ -83,6 +83,7 @@ struct State {
   int LETRA = 15;
   int IMPARC = 1;  // output destination chosen last; 1 the printer
   int NDEVICE = 0;
+  int NFILE = 1;  // number in the name of a statement's PDF file
   std::string NOMARC, ARCH, CFILE, DETA, DETA1;
   int CL = 0;  // report line counter
   std::string HEHA, HEHA1, FHEHA;

@@ -188,7 +188,8 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   State& s = st();
   const bool sheet = (m.chooser == Chooser::PrinterScreenSheet && s.IMPARC == 3) ||
                      (m.chooser == Chooser::Kit && s.NDEVICE == 4);
-  const TableOutput* whole = sheet ? m.sheet : m.chooser == Chooser::Kit ? m.kit : nullptr;
+  // The kit previews what has no spreadsheet of its own.
+  const TableOutput* whole = sheet && m.sheet ? m.sheet : m.chooser == Chooser::Kit ? m.kit : nullptr;
   if (m.work.shared) {
     BuildOptions o;
     o.mes = std::stoi(s.MES);
