@@ -5,6 +5,7 @@
 #include "install/demo_books.h"
 #include "statement_fixture.h"
 #include "statements/modules.h"
+#include "tests/support/readers.h"
 
 namespace vek::test {
 namespace {
@@ -20,34 +21,51 @@ class DemoQuarter : public StatementTest {
     build_file_names();
   }
 
-  // The answers of a run: the output, the option prompts (all "No"), the
-  // level, its code, the prompts of that report and "Continuar".
+  // The answers of a run: the output (the PDF file for the documents; the
+  // annexes go where the last report went), the option prompts (all
+  // "No"), the level, its code, the prompts of that report (the range of
+  // periods left at the month, without the previous balance), "Continuar",
+  // and what ends the report (the viewer, the alert of the file written).
   static std::string keys(const statements::Module& m, const std::string& level) {
+    using statements::Chooser;
     auto no = [](const statements::Prompts& p) {
       return std::string(p.third_party_data + p.memorandum + p.zero + p.alphabetical, 'N');
     };
-    std::string k = "S{Enter}{Enter}{Enter}P" + no(m.prompts) + level;
+    const bool kit = m.chooser == Chooser::Kit;
+    std::string k = "S{Enter}{Enter}{Enter}" + std::string(m.chooser == Chooser::LastChosen ? "" : kit ? "A" : "P");
+    k += no(m.prompts) + level;
     if (level.size() == 1) k += no(m.total_prompts);  // Total
     if (m.prompts_per_report) k += "NNN";
-    return k + "S" + kReport + (m.viewer ? "{Esc}" : "") + "S";
+    return k + "S" + kReport + (kit ? "{Enter}" : m.viewer ? "{Esc}" : "") + "S";
+  }
+  // What the run wrote: the report file, or the document's text.
+  std::string output(const statements::Module& m) const {
+    if (m.chooser != statements::Chooser::Kit) return to_utf8(numbered(page(m.file)));
+    const std::string stem = m.name == std::string("V96BALA") ? "Balaterc1" : m.name == std::string("V96BALC") ? "Balactas1" : "Balasubc2";
+    return pdf_as_text(tree.root() + "/VEKTORA/VEKPDF/" + stem + ".pdf", tree.root());
   }
 };
 
 TEST_F(DemoQuarter, EveryStatementWholeAndByClass) {
-  ASSERT_EQ(statements::modules().size(), 15u);
+  ASSERT_EQ(statements::modules().size(), 18u);
   for (const statements::Module* m : statements::modules()) {
     SCOPED_TRACE(m->name);
+    const bool kit = m->chooser == statements::Chooser::Kit;
+    if (kit && !have_tool("pdftotext")) continue;
     const bool result = m->check == statements::ClassCheck::Result || m->check == statements::ClassCheck::ResultAccounts;
     const std::string total(1, static_cast<char>('A' + m->depth));
+    st().IMPARC = 2;  // the annexes go where the last report went
     run(m->name, keys(*m, total));
-    const std::string whole = to_utf8(numbered(page(m->file)));
+    const std::string whole = output(*m);
     // The whole statement ends with its totals.
     EXPECT_NE(whole.find("RESULTADO DEL EJERCICIO"), std::string::npos) << whole;
     EXPECT_NE(whole.find(result ? "MENOS; GASTOS Y COSTOS" : "PASIVO Y PATRIMONIO"), std::string::npos) << whole;
     // A class of it: its rows and no totals.
     run(m->name, keys(*m, std::string("A") + (result ? "4" : "1") + "{Enter}"));
-    const std::string cls = to_utf8(numbered(page(m->file)));
-    EXPECT_NE(cls.find(result ? "Clase  4" : "Clase  1"), std::string::npos) << cls;
+    const std::string cls = output(*m);
+    if (!kit) {
+      EXPECT_NE(cls.find(result ? "Clase  4" : "Clase  1"), std::string::npos) << cls;
+    }
     EXPECT_EQ(cls.find("RESULTADO DEL EJERCICIO"), std::string::npos) << cls;
     EXPECT_LT(cls.size(), whole.size());
   }
