@@ -58,6 +58,17 @@ enum class ClassCheck {
   ResultAccounts,  // 1, 2, 3: "Ctas de Resultado 4,5,6 y 7"
 };
 
+// The page heading of the text report.
+enum class Heading {
+  Standard,  // "VEK" on row 0, the month line on row 3
+  NoMark,    // the same without "VEK"
+  Range,     // the range of periods on row 3; "Reporte", the date and the level on row 4
+  // The annexes: company, title and month line centred between the
+  // double-strike codes on rows 2, 4 and 6; on the first page the first
+  // class's name centred on row 9, in place of its row; lines from row 10.
+  Annex,
+};
+
 enum class Loop {
   ToEnd,           // income statements, annexes, statements over periods
   BalanceClasses,  // while the class (or, with memorandum accounts, the class-order digit) is below 4
@@ -90,6 +101,10 @@ struct Module {
   // The frame's routines of the module, by name: level menu, filter and
   // loop, row, totals.
   std::array<const char*, 4> routines;
+  Heading heading = Heading::Standard;
+  // Raw rows of the shared monthly table show their opening balance as
+  // stored instead of the balance to the month.
+  bool opening = false;
 };
 
 // Every statement module built, in menu order.

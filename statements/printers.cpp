@@ -40,7 +40,9 @@ void Sums::add(const Row& r) {
   credits += r.a.credits;
 }
 
-std::string LevelPrinter::amount(const Amount& a) const { return transform(a, st().DIGS); }
+std::string LevelPrinter::amount(const Amount& a) const {
+  return layout_.picture ? transform(a.round(0), layout_.picture) : transform(a, st().DIGS);
+}
 
 bool LevelPrinter::emphasised(Level level, const Row& r) const {
   const int i = index(level);
@@ -51,17 +53,20 @@ bool LevelPrinter::emphasised(Level level, const Row& r) const {
     case Emphasis::WhenAuxiliaries: return r.n == 'S';
     case Emphasis::UnlessNoBalance: return r.b != 'N';
     case Emphasis::UnlessNoDetail: return r.b != 'N' && r.d != 'N';
+    case Emphasis::WhenAuxiliariesOrDetail: return r.n == 'S' || r.d == 'S';
   }
   return false;
 }
 
 bool LevelPrinter::shows_third_party(const Row& r, const Page& page) const {
+  if (rules_.third_parties == ThirdPartyRows::Never) return false;
   if (page.zero_rows()) return true;
   switch (rules_.third_parties) {
     case ThirdPartyRows::Balance: return !r.a.balance.is_zero();
     case ThirdPartyRows::Movement:
       return !r.a.previous.is_zero() || !r.a.debits.is_zero() || !r.a.credits.is_zero();
     case ThirdPartyRows::None: return true;
+    case ThirdPartyRows::Never: return false;
   }
   return true;
 }
@@ -105,6 +110,8 @@ Line LevelPrinter::line_of(const Row& r, Level level) const {
 std::optional<Level> LevelPrinter::shown_level(const Row& r, Page& page) const {
   const Level level = level_of(r, page);
   if (level == Level::Other && rules_.recognition == Recognition::ChangeOfCode) return std::nullopt;
+  if (level == Level::SubAccount || level == Level::Auxiliary) page.title_detail = r.d;
+  if (level == Level::ThirdParty && rules_.detail_from_title && page.title_detail != 'S') return std::nullopt;
   if ((level == Level::ThirdParty || level == Level::Other) && !shows_third_party(r, page)) return std::nullopt;
   const Level sums = rules_.sums == SumLevel::AccountTitles ? Level::Account : Level::SubAccount;
   if (level == sums) page.sums().add(r);
@@ -129,6 +136,17 @@ void LevelPrinter::totals(Page& page) const {
   page.print(dashes);
   if (!page.total()) return;
   for (const Line& l : totals_lines(rules_.totals, page.sums(), layout_)) page.print(l);
+}
+
+PageLayout month_titles() {
+  PageLayout l;
+  l.captions = {{1, "C O D I G O"}, {21, "NOMBRE DE LA CUENTA"}, {59, "P A R C I A L E S"},
+                {90, "S A L D O S"}};
+  l.name = 13;
+  l.single = {0, 87, 68, 49, 49, 49, 49};
+  l.label = 13;
+  l.total = 87;
+  return l;
 }
 
 PageLayout movement_titles(int first) {
@@ -167,7 +185,9 @@ LevelRules level_rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLev
 }
 
 std::vector<Line> totals_lines(TotalsRule rule, const Sums& s, const PageLayout& layout) {
-  auto amt = [](const Amount& a) { return transform(a, st().DIGS); };
+  auto amt = [&](const Amount& a) {
+    return layout.picture ? transform(a.round(0), layout.picture) : transform(a, st().DIGS);
+  };
   const Amounts& assets = s.cls[1];
   const Amounts p = plus(s.cls[2], s.cls[3]);
   const Amounts income = s.cls[4];
@@ -198,6 +218,13 @@ std::vector<Line> totals_lines(TotalsRule rule, const Sums& s, const PageLayout&
                                                  : assets.balance - (p.balance + res);
       Line r = one("RESULTADO DEL EJERCICIO", res);
       r.cells.push_back({layout.cuadre, amt(cuadre)});
+      return {one("ACTIVO ", assets.balance), one("PASIVO Y PATRIMONIO", p.balance), r};
+    }
+    case TotalsRule::Opening: {
+      // The opening balances carry their signs: the result is what makes
+      // their sum zero.
+      Line r = one("RESULTADO DEL EJERCICIO", -(assets.balance + p.balance));
+      r.cells.push_back({layout.cuadre, amt(Amount())});
       return {one("ACTIVO ", assets.balance), one("PASIVO Y PATRIMONIO", p.balance), r};
     }
     case TotalsRule::TrialBalance:

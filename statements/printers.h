@@ -65,6 +65,9 @@ class Page {
   virtual bool zero_rows() const = 0;  // zero balances asked (CERO "S")
   // The codes printed last at each level (change-of-code statements).
   virtual std::array<std::string, 6>& last_codes() = 0;
+  // The third party detail flag (HMD) of the last sub-account or
+  // auxiliary title read.
+  char title_detail = 'S';
 };
 
 class RowPrinter {
@@ -99,6 +102,7 @@ enum class Emphasis {
   WhenAuxiliaries,  // HMN "S"
   UnlessNoBalance,  // plain when HMB is "N"
   UnlessNoDetail,   // plain when HMB or HMD is "N"
+  WhenAuxiliariesOrDetail,  // HMN or HMD "S"
 };
 
 enum class Recognition {
@@ -112,6 +116,7 @@ enum class ThirdPartyRows {
   None,
   Balance,   // shown when zero balances were asked or the balance is not 0
   Movement,  // ... or any of previous balance, debits, credits is not 0
+  Never,     // titles only: a posting row prints nothing
 };
 
 enum class TotalsRule {
@@ -121,6 +126,7 @@ enum class TotalsRule {
   ResultMonth,     // INGRESOS, MENOS; GASTOS Y COSTOS, RESULTADO
   ResultMovement,  // the same with movement
   StoredSigns,     // trial balance of stored signs: the result is minus the sum of classes 1-3
+  Opening,         // ACTIVO, PASIVO Y PATRIMONIO, RESULTADO = -(ACTIVO + P) with CUADRE 0
 };
 
 struct PageLayout {
@@ -134,6 +140,7 @@ struct PageLayout {
   int label = 19;                  // totals: labels
   int total = 0;                   // totals of one amount: their column
   int cuadre = 0;                  // the balance's check figure, right of the result
+  const char* picture = nullptr;   // the amounts' picture; DIGS when none
 };
 
 struct LevelRules {
@@ -144,6 +151,9 @@ struct LevelRules {
   ThirdPartyRows third_parties = ThirdPartyRows::None;
   TotalsRule totals = TotalsRule::None;
   bool file_name_lines = false;
+  // A third party shows only under a sub-account or auxiliary title whose
+  // third party detail (HMD) is "S".
+  bool detail_from_title = false;
 };
 
 class LevelPrinter : public RowPrinter {
@@ -178,7 +188,11 @@ class LevelPrinter : public RowPrinter {
   LevelRules rules_;
 };
 
-// The column sets the families share. With movement (previous balance,
+// The column sets the families share. To the month, titles only: code at
+// 1, names at 13, the amount stepping right as the level rises (49
+// accounts and below, 68 groups, 87 classes).
+PageLayout month_titles();
+// With movement (previous balance,
 // debits, credits, new balance) and titles only: names at 13, the amounts
 // from column `first`, 19 apart, captions two columns right of them.
 PageLayout movement_titles(int first);

@@ -23,16 +23,21 @@ using table::Table;
 
 constexpr int kLastLine = 58;   // a row is printed while the line counter is at most this
 constexpr int kFirstLine = 7;   // the first detail line under the heading
+constexpr int kFirstAnnexLine = 10;
 
 // ---- reading the work table -----------------------------------------------------
 class Reader {
  public:
   Reader(const Module& m, const Table& t)
       : raw_(m.work.shared),
+        range_(m.work.range),
+        opening_(m.opening),
+        rounds_(accumulation(m.work.routine).rounds),
         n_(t.field_index("HMN") >= 0),
         d_(t.field_index("HMD") >= 0),
         b_(t.field_index("HMB") >= 0),
-        movement_(t.field_index("HMANTERI") >= 0) {
+        movement_(t.field_index("HMANTERI") >= 0),
+        order_(t.field_index("HMCORDEN") >= 0) {
     if (raw_) {
       const std::string& mes = st().MES;
       debit_ = catalog::debit_column(mes);
@@ -42,13 +47,21 @@ class Reader {
 
   Row read(const Table& t) const {
     Row r;
-    r.order = t.c("HMCORDEN")[0];
+    if (order_) r.order = t.c("HMCORDEN")[0];
     r.code = t.c("HMCODIGO");
     r.name = t.c("HMCUENTA");
     if (n_) r.n = t.c("HMN")[0];
     if (d_) r.d = t.c("HMD")[0];
     if (b_) r.b = t.c("HMB")[0];
-    if (raw_) {
+    if (range_) {
+      // Whole master rows: the sums of the periods asked.
+      const Range& s = range();
+      MasterRow m;
+      read_master_row(t, m);
+      r.a = range_sums(m, s.PYGMI, s.PYGMF, s.SDOSN == 2, rounds_);
+    } else if (raw_ && opening_) {
+      r.a.previous = r.a.balance = t.n("HMSALDOS");
+    } else if (raw_) {
       // Raw master rows: the amounts as stored, formed by the accumulator.
       const int m = std::stoi(st().MES);
       SUMCTAS();
@@ -61,7 +74,7 @@ class Reader {
   }
 
  private:
-  bool raw_, n_, d_, b_, movement_;
+  bool raw_, range_, opening_, rounds_, n_, d_, b_, movement_, order_;
   std::string debit_, credit_;
 };
 
@@ -133,18 +146,26 @@ class Run : public Page {
   // The heading; the row that follows it goes on the first detail line,
   // without its blank lines.
   void heading(int page) {
+    if (m_.heading == Heading::Annex) return annex_heading(page);
     State& s = st();
     Console& c = con();
     const std::string nivel = level_text(c_);
     c.say(0, 0, s.L15);
-    c.say(0, 0, "VEK");
+    if (m_.heading != Heading::NoMark) c.say(0, 0, "VEK");
     centred_69(1, s.NOMEMP);
     centred_69(2, s.DETA);
-    c.say(3, 1, "Reporte ");
-    c.say(3, 10, s.FECHA.dmy());
-    c.say(3, 117, nivel);
-    centred_69(3, s.DETA1);
-    c.say(3, (65 - static_cast<int>(s.L.size())) / 2, s.L);
+    // The range of periods takes the month line's place; the date goes a row down.
+    const bool range = m_.heading == Heading::Range;
+    if (range) centred_69(3, statements::range().PYGMIN + " A " + statements::range().PYGMFN);
+    const int dated = range ? 4 : 3;
+    if (range) c.say(3, (65 - static_cast<int>(s.L.size())) / 2, s.L);
+    c.say(dated, 1, "Reporte ");
+    c.say(dated, 10, s.FECHA.dmy());
+    c.say(dated, 117, nivel);
+    if (!range) {
+      centred_69(3, s.DETA1);
+      c.say(3, (65 - static_cast<int>(s.L.size())) / 2, s.L);
+    }
     c.say(4, 125, L("Pág ") + padl(std::to_string(page), 4));
     for (const Caption& cap : m_.printer->captions()) c.say(5, cap.col, L(cap.text));
     for (const Caption& cap : m_.printer->captions())
@@ -153,8 +174,34 @@ class Run : public Page {
     first_ = true;
   }
   void no_first() { first_ = false; }
+  void set_first_class(const std::string& name) { first_class_ = name; }
+  // The first class's row, which the first annex heading printed.
+  bool take_first_row() {
+    const bool skip = skip_first_;
+    skip_first_ = false;
+    return skip;
+  }
 
  private:
+  // Centred in 74 columns between the double-strike codes.
+  void centred_74(int row, const std::string& text) {
+    const State& s = st();
+    con().say(row, 0, s.L71);
+    con().say(row, 3 + (74 - static_cast<int>(text.size())) / 2, text);
+    con().say(row, 80, s.L72);
+  }
+  void annex_heading(int page) {
+    const State& s = st();
+    centred_74(2, s.NOMEMP);
+    centred_74(4, s.DETA);
+    centred_74(6, s.DETA1);
+    if (page == 1) {
+      centred_74(9, trim(first_class_));
+      skip_first_ = true;
+    }
+    st().CL = kFirstAnnexLine;
+    first_ = true;
+  }
   void centred_69(int row, const std::string& text) {
     con().say(row, 0, st().L14);
     con().say(row, (69 - static_cast<int>(text.size())) / 2, text);
@@ -166,6 +213,8 @@ class Run : public Page {
   Sums sums_;
   std::array<std::string, 6> last_;
   bool first_ = false;  // the next line goes on the line counter, without its blank lines
+  std::string first_class_;
+  bool skip_first_ = false;
 };
 
 // One line of text at a column, kept on its page.
@@ -226,6 +275,7 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
                                .last_line = kLastLine};
   const std::unique_ptr<reports::Sink> out = reports::make_sink(reports::Destination::Text, report);
   run.attach(*out);
+  if (!t.eof()) run.set_first_class(reader.read(t).name);
   if (viewer) INTERRUMPIR();
   if (!out->open()) return false;
   while (!t.eof()) {
@@ -233,6 +283,10 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
     if (!in_loop(m, r)) break;
     if (out->cancelled()) return false;
     run.break_page_if_full();
+    if (run.take_first_row()) {
+      t.skip();
+      continue;
+    }
     m.printer->row(r, run);
     run.no_first();
     t.skip();
@@ -242,7 +296,10 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   out->eject();
   if (s.IMPARC != 1 && m.archivo_line) text_line(*out, 0, s.L15 + "Archivo:" + s.CFILE);
   if (!out->close()) return false;
-  if (s.IMPARC == 2 && m.viewer && viewer) PE(s.CFILE);
+  // The annexes go where the last report went: the printer, or their own
+  // file, shown like any other.
+  const bool screen = m.chooser == Chooser::LastChosen ? s.IMPARC != 1 : s.IMPARC == 2;
+  if (screen && m.viewer && viewer) PE(s.CFILE);
   return true;
 }
 

@@ -1,8 +1,10 @@
 // The statement frame: entry dialog, work table and level menu.
 #include "statements/statement_frame.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "platform/output/output.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
@@ -58,12 +60,54 @@ void ask(const Prompts& p) {
   if (p.alphabetical) REPALFA();
 }
 
+// The printer's control strings for the destination in force.
+void printer_strings() {
+  State& s = st();
+  const bool printer = s.IMPARC == 1;
+  s.L15 = printer ? std::string(output::kCondensed) : " ";
+  s.L14 = printer ? std::string(output::kExpanded) : " ";
+  s.L71 = printer ? std::string(output::kDoubleOn) : " ";
+  s.L72 = printer ? std::string(output::kDoubleOff) : " ";
+  s.L = printer ? std::string(45, '_') : " ";
+}
+
+// The annexes' own heading dialog: no output choice. They go where the
+// last report of the run went (IMPARC): the printer, or their own file
+// ANEXO.TXT, never the file another report left in ARCH.
+void annex_heading() {
+  State& s = st();
+  Console& c = con();
+  kit::draw_box({4, 14, 9, 64});
+  c.set_colour(s.COLOR);
+  s.DETA1 = upper(trim(s.MESNOM)) + " DE " + s.VEKA;
+  kit::say_centred(5, s.NOMEMP);
+  kit::say_centred(7, s.DETA1);
+  c.say(8, 20, "Fecha del Reporte");
+  Fields f;
+  f.add(6, 16, s.DETA);
+  f.add(8, 45, s.FECHA);
+  c.read(f);
+  s.DETA = trim(s.DETA);
+  s.NOMARC = "ANEXO";
+  if (s.IMPARC != 1) s.ARCH = s.CFILE = "\\VEKTORA\\VEKTXT\\ANEXO.TXT";
+  printer_strings();
+  c.set_colour(s.CASEO);
+}
+
 void choose_output(const Module& m) {
+  State& s = st();
   switch (m.chooser) {
     case Chooser::PrinterScreen: FORMAIA(); break;
-    case Chooser::PrinterScreenSheet: FORMAEXE(); break;
+    case Chooser::PrinterScreenSheet:
+      FORMAEXE();
+      if (s.IMPARC == 3 && !m.sheet) {
+        notice({L("La salida a Excel de este estado no está disponible."), L("El reporte sale en Pantalla.")});
+        s.IMPARC = 2;
+        printer_strings();
+      }
+      break;
     case Chooser::Kit: FORMAPS32(); break;
-    case Chooser::LastChosen: break;
+    case Chooser::LastChosen: annex_heading(); break;
   }
 }
 
@@ -250,6 +294,7 @@ void report_level(Menu& menu, int level, int choice_row) {
     REPCERO();
     REPALFA();
   }
+  if (m.work.range) BGMES();
   if (confirm()) run_report(m, Choice{level, typed});
 }
 
@@ -263,6 +308,7 @@ void report_total(Menu& menu) {
     REPCERO();
     REPALFA();
   }
+  if (m.work.range) BGMES();
   if (confirm()) run_report(m, Choice{});
 }
 
@@ -331,6 +377,56 @@ char DIGITO(std::string_view code) {
   s.FINA = std::string(1, digit);
   return digit;
 }
+
+namespace {
+
+const char* const kPeriodNames[] = {"Enero", "Febrero", "Marzo",     "Abril",   "Mayo",      "Junio",    "Julio",
+                                    "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre", "Cierre"};
+
+int period_of(const std::string& field) {
+  const std::string t = trim(field);
+  return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos ? std::stoi(t) : 0;
+}
+
+}  // namespace
+
+Range& range() {
+  static Range r;
+  return r;
+}
+
+void BGMES() {
+  Range& s = range();
+  Console& c = con();
+  // The closing period is never part of a range: in period 13 both start at 12.
+  const int current = std::clamp(std::stoi(st().MES), 1, 12);
+  std::string first = strzero(current, 2), last = first;
+  c.say(17, 32, "Periodo Inicial");
+  c.say(18, 32, "Periodo Final  ");
+  for (;;) {
+    Fields f;
+    f.add(17, 50, first, "99").valid([&] { return period_of(first) >= 1 && period_of(first) <= 12; });
+    f.add(18, 50, last, "99").valid([&] {
+      return period_of(last) >= period_of(first) && period_of(last) <= 12;
+    });
+    c.read(f);
+    // A first period moved past an untouched last one is asked again, the
+    // last one starting at the first.
+    if (period_of(first) >= 1 && period_of(first) <= period_of(last) && period_of(last) <= 12) break;
+    MUSI();
+    if (period_of(first) < 1 || period_of(first) > 12) first = strzero(current, 2);
+    last = first;
+  }
+  s.PYGMI = period_of(first);
+  s.PYGMF = period_of(last);
+  s.PYGMIN = kPeriodNames[s.PYGMI - 1];
+  s.PYGMFN = kPeriodNames[s.PYGMF - 1];
+  c.say(16, 55, "VER");
+  s.SDOSN = kit::ask(17, 55, "Saldo Anterior", {{17, 70, "No"}, {17, 73, "Si"}});
+  c.set_colour(st().CASEO);
+}
+
+void PYGMES() { BGMES(); }
 
 void EXOGENA() {
   State& s = st();

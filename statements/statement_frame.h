@@ -58,5 +58,19 @@ bool produce(const Module& m, const Choice& c, const Answers& a, std::string* wh
 char DIGITO(std::string_view code);
 // EXOGENA: "Datos Información Exógena" No / Si -> MEDIOS 1 or 2.
 void EXOGENA();
+// The range of the statements over periods: first and last period, their
+// names, the previous balance asked (SDOSN 2) or not (1).
+struct Range {
+  int PYGMI = 0, PYGMF = 0;
+  std::string PYGMIN, PYGMFN;
+  int SDOSN = 1;
+};
+Range& range();
+// BGMES (PYGMES the same): the range of periods, first and last from 1
+// to 12 (never the closing period 13), both starting at the current
+// period (12 in period 13) -> PYGMI, PYGMF and their names; then "Saldo
+// Anterior" No / Si -> SDOSN 1 or 2.
+void BGMES();
+void PYGMES();
 
 }  // namespace vek::statements

@@ -17,18 +17,6 @@ namespace {
 using E = Emphasis;
 
 // ---- column sets ---------------------------------------------------------------------
-// To the month, titles only: the amount steps right as the level rises.
-PageLayout month_titles() {
-  PageLayout l;
-  l.captions = {{1, "C O D I G O"}, {21, "NOMBRE DE LA CUENTA"}, {59, "P A R C I A L E S"},
-                {90, "S A L D O S"}};
-  l.name = 13;
-  l.single = {0, 87, 68, 49, 49, 49, 49};
-  l.label = 13;
-  l.total = 87;
-  return l;
-}
-
 // To the month, with third parties.
 PageLayout month_third_parties(int name, std::array<int, 7> single) {
   PageLayout l;

@@ -140,6 +140,7 @@ std::string copy_key(Copy copy, bool ordered) {
 
 std::string balance_path() { return work_path("BALANCE.DBF"); }
 std::string vektrab_path() { return work_path("VEKTRAB.DBF"); }
+std::string pyg_path() { return work_path("PYG.DBF"); }
 
 void read_master_row(const Table& t, MasterRow& r, int months) {
   const Columns& col = columns();
@@ -185,8 +186,42 @@ class MasterWalk {
   int months_;
 };
 
+namespace {
+
+// PYG: the master's rows of the statement's classes without third party,
+// whole, in code order; each report sums the periods it asks for.
+BuildResult build_range_table(const WorkTableSpec& spec, const BuildOptions& opt) {
+  db().close_all();
+  const std::string path = pyg_path();
+  if (!free_to_write(path)) return locked();
+  const std::string_view classes = opt.excel && spec.excel_classes ? spec.excel_classes : spec.classes;
+  try {
+    auto master = open_master();
+    if (!master) return locked();
+    Table::create(path, catalog::accounts_master_fields());
+    {
+      auto pyg = Table::open(path, OpenMode::Exclusive);
+      if (!pyg) return locked();
+      pyg->append_from(master->path(), [&](const Table& t) {
+        const std::string code = t.c("HMCODIGO");
+        const char c = class_digit(code);
+        return !has_third_party(code) && c != ' ' && classes.find(c) != std::string_view::npos;
+      });
+      pyg->index_on("HMCODIGO", ntx_of(path));
+    }
+    if (!db().use("HBAL", path, OpenMode::Exclusive, {ntx_of(path)})) return locked();
+    db().current().go_top();
+    return {BuildStatus::Built, "", static_cast<long>(db().current().reccount())};
+  } catch (const TableError& e) {
+    return failed(e.what());
+  }
+}
+
+}  // namespace
+
 BuildResult build_work_table(const WorkTableSpec& spec, const BuildOptions& opt) {
   if (spec.shared) return fill_shared_table(spec, opt);
+  if (spec.range) return build_range_table(spec, opt);
   const Accumulation& acc = accumulation(spec.routine);
   db().close_all();
   // Every table this run writes is taken or free before any is written.
@@ -210,7 +245,7 @@ BuildResult build_work_table(const WorkTableSpec& spec, const BuildOptions& opt)
     const bool ordered = spec.class_order && opt.orde;
     const bool alpha = spec.alphabetical && opt.alfa;
     for (WorkRow& w : rows) {
-      if (ordered) w.order = class_order(w.code, true);
+      if (ordered) w.order = class_order(w.code, !spec.class0_apart);
       if (alpha && !has_third_party(w.code)) w.name = " " + w.name;
     }
     // BALANCE holds every row when VEKTRAB is the one pruned and printed.

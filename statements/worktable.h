@@ -80,6 +80,12 @@ struct WorkTableSpec {
   bool prune_subtitles_ordered = false;
   bool prune_memorandum_unordered = false;
   bool shared = false;  // raw rows onto VEKB<mm>, printed from VEKTRAB
+  // Whole master rows without third party (PYG), summed over the periods
+  // each report asks for.
+  bool range = false;
+  // The class order leaves class 0 at "9" (the program's statements on
+  // the shared monthly table and the annexes).
+  bool class0_apart = false;
 };
 
 struct BuildOptions {
@@ -122,6 +128,7 @@ std::string copy_key(Copy copy, bool ordered);
 // Real paths of the work tables.
 std::string balance_path();
 std::string vektrab_path();
+std::string pyg_path();
 
 // Reads the current row of a table in the accounts-master layout (the
 // period columns 01..`months`; the others are left as they are).

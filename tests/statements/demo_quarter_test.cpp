@@ -36,6 +36,7 @@ class DemoQuarter : public StatementTest {
     k += no(m.prompts) + level;
     if (level.size() == 1) k += no(m.total_prompts);  // Total
     if (m.prompts_per_report) k += "NNN";
+    if (m.work.range) k += "{Enter}{Enter}N";
     return k + "S" + kReport + (kit ? "{Enter}" : m.viewer ? "{Esc}" : "") + "S";
   }
   // What the run wrote: the report file, or the document's text.
@@ -47,7 +48,7 @@ class DemoQuarter : public StatementTest {
 };
 
 TEST_F(DemoQuarter, EveryStatementWholeAndByClass) {
-  ASSERT_EQ(statements::modules().size(), 18u);
+  ASSERT_EQ(statements::modules().size(), 26u);
   for (const statements::Module* m : statements::modules()) {
     SCOPED_TRACE(m->name);
     const bool kit = m->chooser == statements::Chooser::Kit;
@@ -57,13 +58,17 @@ TEST_F(DemoQuarter, EveryStatementWholeAndByClass) {
     st().IMPARC = 2;  // the annexes go where the last report went
     run(m->name, keys(*m, total));
     const std::string whole = output(*m);
-    // The whole statement ends with its totals.
-    EXPECT_NE(whole.find("RESULTADO DEL EJERCICIO"), std::string::npos) << whole;
-    EXPECT_NE(whole.find(result ? "MENOS; GASTOS Y COSTOS" : "PASIVO Y PATRIMONIO"), std::string::npos) << whole;
-    // A class of it: its rows and no totals.
+    // The whole statement ends with its totals (the sub-account annex has none).
+    if (m->name != std::string("V96GBAS")) {
+      EXPECT_NE(whole.find("RESULTADO DEL EJERCICIO"), std::string::npos) << whole;
+      EXPECT_NE(whole.find(result ? "MENOS; GASTOS Y COSTOS" : "PASIVO Y PATRIMONIO"), std::string::npos) << whole;
+    }
+    // A class of it: its rows and no totals. The demo's year opens without
+    // balances, so the third parties' opening balances hold no class 1.
+    if (m->name == std::string("V96BATI")) continue;
     run(m->name, keys(*m, std::string("A") + (result ? "4" : "1") + "{Enter}"));
     const std::string cls = output(*m);
-    if (!kit) {
+    if (!kit && m->heading != statements::Heading::Annex) {
       EXPECT_NE(cls.find(result ? "Clase  4" : "Clase  1"), std::string::npos) << cls;
     }
     EXPECT_EQ(cls.find("RESULTADO DEL EJERCICIO"), std::string::npos) << cls;
