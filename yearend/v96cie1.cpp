@@ -172,7 +172,9 @@ void V96CIE1() {
   }
   yearend::Cancellation c;
   c.closing_third = third;
-  c.year = std::stoi(st().VEKA) * 100 + st().AANO;
+  // VEKA holds the whole year once the period is signed in; its century is
+  // the first two digits either way.
+  c.year = std::stoi(st().VEKA.substr(0, 2)) * 100 + st().AANO;
   c.progress = progress;
   const yearend::CancelOutcome out = yearend::cancel_results(c);
   db().close_all();

@@ -43,7 +43,8 @@ void tell(int row, int col, std::string_view cp850) {
   MUSI();
 }
 
-std::string company_year() { return st().VEKA + st().ANO; }
+// VEKA is the century before the sign-in names the files, the whole year after.
+std::string company_year() { return st().VEKA.substr(0, 2) + st().ANO; }
 
 std::string archive_of_year() { return backup::archive_name(st().CODEMP, st().ANO); }
 

@@ -67,6 +67,7 @@ class YearEndTest : public CatalogueTest {
   static void in_period(const std::string& mes) {
     set_period(mes, 26);
     build_file_names();
+    st().VEKA = st().VEKA.substr(0, 2) + st().ANO;  // the sign-in completes the year
   }
 
   // Runs a routine with the keys; every key used, every table closed.
