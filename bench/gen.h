@@ -1,7 +1,9 @@
-// The benchmarks' number generator.
+// The benchmarks' number generator, and their appends.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/table/table.h"
 
 namespace vek::bench {
 
@@ -15,5 +17,11 @@ struct Gen {
     return z ^ (z >> 31);
   }
 };
+
+// The benches fill tables they opened exclusively: a refused append means
+// a broken bench, never rows written over the current one.
+inline void append(table::Table& t) {
+  if (!t.append_blank()) throw table::TableError(t.path(), "registro no agregado");
+}
 
 }  // namespace vek::bench

@@ -25,7 +25,7 @@ struct TableToOpen {
 };
 // Opens them in order; the first refusal (busy, missing or damaged) shows
 // the lock message, closes every table and answers false.
-bool open_tables(const std::vector<TableToOpen>& tables);
+[[nodiscard]] bool open_tables(const std::vector<TableToOpen>& tables);
 // A table of the current company-year under its alias, with its indexes:
 // HMAE, HTER (both indexes), HCTO, HMOV and HCPD (the current period),
 // HVRF; std::invalid_argument for another alias.

@@ -17,7 +17,9 @@ void V96EMP2() {
   SINO();
   if (st().OPCION == "N") return;
   st().PROSIGUE = 0;
-  change_company();
+  // Refused or abandoned, the change has left every value as it was; the
+  // menu goes on either way.
+  (void)change_company();
   db().close_all();
 }
 

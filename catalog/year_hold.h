@@ -54,7 +54,7 @@ class YearHold {
   // refuses one of them: `refused` (when given) gets its base name
   // ("HO012603"). FileSetError for a bad code or folder; TableError when a
   // table cannot be read (nothing is held then either).
-  static std::unique_ptr<YearHold> take(const YearSet& set, HoldKind kind, std::string* refused = nullptr,
+  [[nodiscard]] static std::unique_ptr<YearHold> take(const YearSet& set, HoldKind kind, std::string* refused = nullptr,
                                         HoldIndexes indexes = HoldIndexes::Leave);
   ~YearHold();
   YearHold(const YearHold&) = delete;

@@ -23,7 +23,7 @@ void EMPRESA();
 // seven wrong keys end only the change, and a company-year whose files are
 // missing is named and refused. On false every program-wide variable and
 // the frame's company row are as before the call.
-bool change_company();
+[[nodiscard]] bool change_company();
 // Change of user (menu entry): only the password is asked again.
 void V96USU3();
 // The security stop after seven wrong entries: the warning screen (SALIDOS)

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gen.h"
 #include "backup/copy.h"
 #include "backup/file_list.h"
 #include "backup/restore.h"
@@ -84,7 +85,7 @@ void fill(const std::string& dir, const std::string& yy, uint64_t lines) {
   {
     auto ht = Table::open(dir + "/HT01" + yy + ".DBF", OpenMode::Exclusive);
     for (int k = 0; k < 2000; ++k) {
-      ht->append_blank();
+      vek::bench::append(*ht);
       ht->put("HTCODIGO", padl(std::to_string(800000000 + 37 * k), 10));
       ht->put("HTNOMBRE", "TERCERO NUMERO " + std::to_string(k) + " S.A.S.");
       ht->put("HTCLASES", "I");
@@ -101,7 +102,7 @@ void fill(const std::string& dir, const std::string& yy, uint64_t lines) {
     uint64_t from = lines * (m - 1) / 12, to = lines * m / 12;
     for (uint64_t i = from; i < to; ++i) {
       Gen g{i};
-      ho->append_blank();
+      vek::bench::append(*ho);
       char acct[16];
       std::snprintf(acct, sizeof acct, "%d%d%02d%02d*-", 1 + int(g() % 5), 1 + int(g() % 4), 5 + int(g() % 20),
                     5 + int(g() % 10));

@@ -70,7 +70,7 @@ void make_ours(const std::string& dir, int accounts, int thirds) {
     auto t = Table::open(dir + "HM.DBF");
     Gen g{1};
     for (int i = 0; i < accounts; ++i) {
-      t->append_blank();
+      vek::bench::append(*t);
       t->put("HMCODIGO", account_code(i));
       t->put("HMCUENTA", "CUENTA NUMERO " + std::to_string(i));
       t->put("HMSALDOS", Amount::of(int64_t(g() % 10000000), 2));
@@ -84,7 +84,7 @@ void make_ours(const std::string& dir, int accounts, int thirds) {
   Table::create(dir + "HT.DBF", catalog::third_party_fields());
   auto t = Table::open(dir + "HT.DBF");
   for (int i = 0; i < thirds; ++i) {
-    t->append_blank();
+    vek::bench::append(*t);
     t->put("HTCODIGO", third_code(i));
     t->put("HTNOMBRE", "TERCERO NUMERO " + std::to_string(i));
     t->put("HTCLASES", "I");

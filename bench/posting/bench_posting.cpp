@@ -114,9 +114,9 @@ void make_ours(const std::string& dir) {
         if (f.name == "HOREGI") f.width = 6;
     Table::create(base(dir, prefix), fields);
     auto t = Table::open(base(dir, prefix));
-    if (prefix == "HU") t->append_blank();
+    if (prefix == "HU") vek::bench::append(*t);
     if (prefix == "HV")
-      for (int m = 0; m <= 13; ++m) t->append_blank(), t->put("HMES", strzero(m, 2));
+      for (int m = 0; m <= 13; ++m) vek::bench::append(*t), t->put("HMES", strzero(m, 2));
     if (prefix == "HM") {
       std::vector<std::string> codes;
       for (int i = 0; i < kAccounts; ++i) {
@@ -126,7 +126,7 @@ void make_ours(const std::string& dir) {
       std::sort(codes.begin(), codes.end());
       codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
       for (auto& c : codes) {
-        t->append_blank();
+        vek::bench::append(*t);
         t->put("HMCODIGO", c);
         t->put("HMCUENTA", "CUENTA " + c);
         if (c.size() == 5 && c[0] == '5') t->put("HMC", "S");
@@ -134,13 +134,13 @@ void make_ours(const std::string& dir) {
     }
     if (prefix == "HT")
       for (int k = 0; k < kThirds; ++k) {
-        t->append_blank();
+        vek::bench::append(*t);
         t->put("HTCODIGO", padl(third_party(k), 10));
         t->put("HTNOMBRE", "TERCERO " + std::to_string(k));
       }
     if (prefix == "HS")
       for (int c = 0; c < kCentres; ++c) {
-        t->append_blank();
+        vek::bench::append(*t);
         t->put("HSCODIGO", centre(c) + "*");
         t->put("HSCUENTA", "CENTRO " + centre(c));
       }

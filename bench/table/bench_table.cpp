@@ -90,7 +90,7 @@ Times run_ours(const std::string& dir, uint64_t n, const std::vector<uint64_t>& 
   ho->index_on("HOCOMPR+HOC31+HOC3", dir + "/HO012603.NTX");
   for (uint64_t i = 0; i < n; ++i) {
     Line l = line(i);
-    ho->append_blank();
+    vek::bench::append(*ho);
     ho->put("HOCODIGO", l.codigo);
     ho->put("HOC1", l.c1);
     ho->put("HOC3", l.c3);

@@ -218,7 +218,7 @@ class Console {
   // Opens the stream (SET PRINTER TO) at row 0, column 0; false when it
   // cannot be opened. Closes the previous one. An empty path closes only.
   // Without an open stream printed text is dropped; the counters still move.
-  bool set_printer_file(const std::string& path, bool append);
+  [[nodiscard]] bool set_printer_file(const std::string& path, bool append);
   void close_printer();
   bool printer_open() const;
   void set_printer(bool on) { printer_on_ = on; }  // the echo switch

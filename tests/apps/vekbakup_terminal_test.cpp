@@ -143,7 +143,7 @@ TEST_F(Programs, VektorasRestoreScreenPutsTheDrivesArchiveBack) {
   {
     auto t = table::Table::open(master, table::OpenMode::Exclusive);
     t->set_index({dir + "/HM01" + tree_->year() + ".NTX"});
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("HMCODIGO", "99999999*");
     t->put("HMCUENTA", "CAMBIO DESPUES DE LA COPIA");
     t->commit();

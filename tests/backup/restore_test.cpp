@@ -43,7 +43,7 @@ class RestoreTest : public vek::testing::DataTreeTest {
   void change_books(const std::string& code = "99999999*") {
     auto t = Table::open(f(name("HM") + ".DBF"), OpenMode::Exclusive);
     t->set_index({f(name("HM") + ".NTX")});
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("HMCODIGO", code);
     t->put("HMCUENTA", "CAMBIO DESPUES DE LA COPIA");
     t->commit();
@@ -273,7 +273,7 @@ TEST_F(RestoreTest, AYearInUseIsNotRestored) {
   if (pid == 0) {
     auto t = Table::open(f(name("HO", "03") + ".DBF"), OpenMode::Shared);
     t->go_top();
-    t->lock_file();  // a posting under way
+    if (!t->lock_file()) _exit(3);  // a posting under way
     char b = 1;
     if (write(ready[1], &b, 1) != 1 || read(go[0], &b, 1) != 1) _exit(2);
     _exit(0);

@@ -49,7 +49,7 @@ class Vekbakup : public vek::testing::DataTreeTest {
   long master_rows() const { return Table::open(master(), OpenMode::Shared)->count(); }
   void add_master_row() {
     auto t = Table::open(master(), OpenMode::Exclusive);
-    t->append_blank();
+    EXPECT_TRUE(t->append_blank());
     t->put("HMCODIGO", "99999999*");
     t->commit();
   }

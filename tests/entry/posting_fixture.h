@@ -47,10 +47,12 @@ inline void make_books(const std::string& dir) {
     const std::string path = dir + base_of(prefix);
     table::Table::create(path, yf.fields());
     auto t = table::Table::open(path);
-    if (prefix == "HU") t->append_blank();
+    if (prefix == "HU") {
+      EXPECT_TRUE(t->append_blank());
+    }
     if (prefix == "HV")
       for (int m = 0; m <= 13; ++m) {
-        t->append_blank();
+        EXPECT_TRUE(t->append_blank());
         t->put("HMES", strzero(m, 2));
       }
     std::vector<std::string> ix = indexes_of(dir, prefix);
