@@ -31,15 +31,20 @@ void CUENTAS() {
       const std::string mm = catalog::period_text(p);
       weight = weight + master->n(catalog::debit_column(mm)) + master->n(catalog::credit_column(mm));
     }
-    if (weight.is_zero()) continue;
-    if (!into.append_blank()) continue;
-    for (const table::FieldSpec& f : into.structure())
-      if (master->field_index(f.name) >= 0) {
-        if (f.type == 'N')
-          into.put(f.name, master->n(f.name));
-        else
-          into.put(f.name, master->c(f.name));
-      }
+    if (!weight.is_zero()) copy_row(*master, into);
+  }
+}
+
+void copy_row(const Table& from, Table& into) {
+  if (!into.append_blank()) return;
+  for (const table::FieldSpec& f : into.structure()) {
+    if (from.field_index(f.name) < 0) continue;
+    switch (f.type) {
+      case 'N': into.put(f.name, from.n(f.name)); break;
+      case 'D': into.put(f.name, from.d(f.name)); break;
+      case 'L': into.put(f.name, from.l(f.name)); break;
+      default: into.put(f.name, from.c(f.name));
+    }
   }
 }
 

@@ -29,10 +29,31 @@
 
 namespace vek::ledgers {
 
+// The books' menu entries.
+void V96OFI1();  // the general ledger book
+void V96OFI2();  // the journal book
+void V96OFI3();  // the inventory and balances book (period 13)
+void V96OFI4();  // the numbered sheets of the official books
+void V96COMP();  // the journal summary by voucher type
+// The summary's steps: the range of types asked; VEKBDIA and VEKCOMP
+// built from the month; the current line added to the current VEKCOMP row
+// (nothing when the seek before found none); the selected rows printed,
+// one call of REPO1RXCP a page heading or a row, REPO2RXCP the end.
+void TOTCOMP();
+void PROCOMP();
+void CRUDECRCP();
+void COMPIMP();
+void REPO1RXCP();
+void REPO2RXCP();
+
 // Appends to the selected table every account row (4 digits + "*") of the
 // accounts master open as HMAE whose absolute opening balance plus the
 // debits and credits of periods 01 to MES is not 0.
 void CUENTAS();
+
+// Appends to `into` a copy of the current row of `from`, field by field
+// (the fields both have).
+void copy_row(const table::Table& from, table::Table& into);
 
 // Creates `name` (".DBF" added) in the work folder in the structure of the
 // shipped table `shipped` (backslash base, no extension) and opens it

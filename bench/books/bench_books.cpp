@@ -21,9 +21,6 @@
 //
 // Usage: bench_books [lines=1000000] [folder=/tmp/vekbooks] [reuse]
 // ("reuse" keeps a year generated before with the same lines).
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +35,7 @@
 #include <vector>
 
 #include "bench/books/generator.h"
+#include "bench/books/measure.h"
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -49,41 +47,12 @@
 
 using namespace vek;
 namespace fs = std::filesystem;
+using bench::Measure;
+using bench::median;
+using bench::self;
+using bench::spawn;
 
 namespace {
-
-struct Measure {
-  double seconds = 0;
-  long peak_kb = 0;
-  int status = 0;
-};
-
-// Runs argv in a child process, its output to /dev/null (or to `out`;
-// "" keeps ours). The parent stays small (the year is generated in a child
-// too), so a child's peak memory is its own.
-Measure spawn(const std::vector<std::string>& argv, const std::string& out = "/dev/null") {
-  std::fflush(stdout);
-  const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!out.empty() && !std::freopen(out.c_str(), "w", stdout)) _exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage ru{};
-  wait4(pid, &status, 0, &ru);
-  Measure m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  m.peak_kb = ru.ru_maxrss;
-  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return m;
-}
-
-std::string self() { return fs::read_symlink("/proc/self/exe").string(); }
 
 bench::Books books_at(const std::string& folder, long lines) {
   bench::Books b;
@@ -128,21 +97,6 @@ void recompute_year(const bench::Books& b) {
   if (levels.empty()) std::fputs("no movement\n", stderr);
 }
 
-void plain_read(const bench::Books& b) {
-  const State& s = st();
-  Amount total;
-  long n = 0;
-  for (int m = 1; m <= b.config.months; ++m) {
-    bench::sign_in(b, catalog::period_text(m));
-    auto t = table::Table::open(resolve(s.HMOV + ".DBF"), table::OpenMode::Shared);
-    t->for_each({}, [&](table::Table& r) {
-      if (!r.c("HOCODIGO").empty()) ++n;
-      total += r.n("HODEBIT") - r.n("HOCREDI");
-    });
-  }
-  if (n == 0 || !total.is_zero()) std::fputs("the movement does not balance\n", stderr);
-}
-
 int prepare(const std::string& folder, long lines, bool reuse);
 int write_totals(const std::string& folder, long lines);
 
@@ -155,7 +109,7 @@ int child(const std::string& mode, const std::string& folder, long lines) {
   reset_state();
   const bench::Books b = books_at(folder, lines);
   bench::sign_in(b, "12");
-  if (mode == "read") return plain_read(b), 0;
+  if (mode == "read") return bench::plain_read(b), 0;
   if (mode == "check") return bench::check_year(b).empty() ? 0 : 1;
   if (mode == "year") {
     recompute_year(b);
@@ -235,11 +189,6 @@ int write_totals(const std::string& folder, long lines) {
   std::ofstream out(folder + "/ours.txt");
   for (const auto& [cls, a] : our_class_totals(books_at(folder, lines))) out << a.str() << "  " << cls << "\n";
   return out ? 0 : 1;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -231,11 +231,12 @@ class Generator {
       const int64_t z = (x + y) / 3;
       const Posting lines[4] = {line(x), line(y), line(-z), line(-(x + y - z))};
       const int number = static_cast<int>(v % 99999) + 1;
-      std::fprintf(journal_, "20%02d-%02d-%02d * 08-%05d\n", c_.year, month, day, number);
+      const std::string type = c_.voucher_types <= 1 ? "08" : strzero(1 + static_cast<int>(v % c_.voucher_types), 2);
+      std::fprintf(journal_, "20%02d-%02d-%02d * %s-%05d\n", c_.year, month, day, type.c_str(), number);
       for (const Posting& p : lines) {
         add(p, month);
         journal_posting(p);
-        write_line(mv, p, number, Date::ymd(2000 + c_.year, month, day));
+        write_line(mv, p, type, number, Date::ymd(2000 + c_.year, month, day));
         ++counters_[static_cast<size_t>(month)][static_cast<size_t>(accounts_[p.account].thirds[p.third])];
       }
       std::fputs("\n", journal_);
@@ -249,7 +250,7 @@ class Generator {
     return {a, rng_.below(static_cast<int>(accounts_[a].thirds.size())), cents};
   }
 
-  void write_line(Movement& mv, const Posting& p, int number, Date date) {
+  void write_line(Movement& mv, const Posting& p, const std::string& type, int number, Date date) {
     const Account& a = accounts_[p.account];
     Table& t = *mv.t;
     if (!t.append_blank()) throw std::runtime_error("append refused");
@@ -260,7 +261,7 @@ class Generator {
     t.put("HOC3", padl(std::to_string(number), 5));
     t.put("HOC4", "MOVIMIENTO GENERADO");
     t.put("HOFECHA", date);
-    t.put("HOCOMPR", "08" + mm);
+    t.put("HOCOMPR", type + mm);
     t.put(p.cents >= 0 ? "HODEBIT" : "HOCREDI", Amount::of(p.cents >= 0 ? p.cents : -p.cents, 2));
     t.put("HOREGI", Amount::of(++mv.seq));
     month_debit_[mv.month] += p.cents >= 0 ? p.cents : 0;

@@ -33,6 +33,7 @@ struct BooksConfig {
   int accounts = 2'000;
   int third_parties = 5'000;
   int per_account = 50;
+  int voucher_types = 1;  // 1: every voucher "08"; n: types "01".."n" in turn
   int year = 26;  // two digits: 2026
   uint64_t seed = 20260101;
 };

@@ -9,8 +9,11 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "catalog/codes.h"
+#include "platform/table/table.h"
 #include "tests/statements/statement_fixture.h"
 
 namespace vek::test {
@@ -29,6 +32,40 @@ class BooksTest : public StatementTest {
   std::string nodosimp_runs() const {
     const std::string f = tree.root() + "/nodosimp";
     return std::filesystem::exists(f) ? read(f) : "";
+  }
+  // March's movement: lines with their sub-account or auxiliary, third
+  // party, voucher type and amounts, in record order.
+  struct MonthLine {
+    std::string account, third, type;
+    const char *debit, *credit;
+  };
+  void write_month(const std::vector<MonthLine>& lines) {
+    auto mov = table::Table::open(resolve(st().HMOV + ".DBF"));
+    ASSERT_TRUE(mov);
+    for (const MonthLine& l : lines) {
+      ASSERT_TRUE(mov->append_blank());
+      mov->put("HOCODIGO", catalog::posting_code(l.account, l.third));
+      mov->put("HOCOMPR", l.type + st().MES);
+      mov->put("HODEBIT", Amount::parse(l.debit));
+      mov->put("HOCREDI", Amount::parse(l.credit));
+    }
+    mov->commit();
+  }
+  // The period's voucher types, replacing the catalogue's: 01 with a
+  // one-piece concept, 05 with two pieces.
+  void write_types() {
+    auto types = table::Table::open(resolve(st().HCPD + ".DBF"));
+    ASSERT_TRUE(types);
+    types->zap();
+    for (const auto& [code, title, text] :
+         {std::tuple{"01", "INGRESOS", std::string("RECIBOS DE CAJA DEL MES")},
+          {"05", "NOTAS", padr("NOTAS DE CONTABILIDAD", 65) + "SEGUNDA PARTE"}}) {
+      ASSERT_TRUE(types->append_blank());
+      types->put("HCCODIGO", code);
+      types->put("HCNOMBRE", title);
+      types->put("HCCONCEP", text);
+    }
+    types->index_on("HCCODIGO", resolve(st().HCPD + ".NTX"));
   }
   bool report_exists(const std::string& name) const {
     return std::filesystem::exists(resolve("\\VEKTORA\\VEKTXT\\" + name + ".TXT"));

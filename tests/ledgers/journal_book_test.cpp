@@ -17,11 +17,6 @@ const std::string kBar(38, '_');
 // "Continuar", the heading text, the title and the date, the destination.
 std::string to(const std::string& destination) { return "S{Enter}{Enter}{Enter}" + destination; }
 
-struct Line {
-  std::string code, type;
-  const char *debit, *credit;
-};
-
 class JournalBook : public BooksTest {
  protected:
   // The small master, March's movement as typed below, and two voucher
@@ -34,34 +29,13 @@ class JournalBook : public BooksTest {
   // line has no voucher type.
   void write_books() override {
     StatementTest::write_books();
-    const std::vector<Line> lines = {{"233505    800123456", "01", "300.00", "0"},
-                                     {"110505    800123456", "01", "0", "300.00"},
-                                     {"110510    800123456", "05", "100.00", "0"},
-                                     {"110510    900111222", "01", "0", "100.00"},
-                                     {"139905", "77", "40.00", "0"},
-                                     {"110505", "  ", "0", "40.00"}};
-    auto mov = table::Table::open(resolve(st().HMOV + ".DBF"));
-    ASSERT_TRUE(mov);
-    for (const Line& l : lines) {
-      ASSERT_TRUE(mov->append_blank());
-      mov->put("HOCODIGO", l.code);
-      mov->put("HOCOMPR", l.type + "03");
-      mov->put("HODEBIT", Amount::parse(l.debit));
-      mov->put("HOCREDI", Amount::parse(l.credit));
-    }
-    mov->commit();
-    auto types = table::Table::open(resolve(st().HCPD + ".DBF"));
-    ASSERT_TRUE(types);
-    types->zap();
-    for (const auto& [code, title, text] :
-         {std::tuple{"01", "INGRESOS", std::string("RECIBOS DE CAJA DEL MES")},
-          {"05", "NOTAS", padr("NOTAS DE CONTABILIDAD", 65) + "SEGUNDA PARTE"}}) {
-      ASSERT_TRUE(types->append_blank());
-      types->put("HCCODIGO", code);
-      types->put("HCNOMBRE", title);
-      types->put("HCCONCEP", text);
-    }
-    types->index_on("HCCODIGO", resolve(st().HCPD + ".NTX"));
+    write_month({{"233505", kA, "01", "300.00", "0"},
+                 {"110505", kA, "01", "0", "300.00"},
+                 {"110510", kA, "05", "100.00", "0"},
+                 {"110510", kB, "01", "0", "100.00"},
+                 {"139905", "", "77", "40.00", "0"},
+                 {"110505", "", "  ", "0", "40.00"}});
+    write_types();
   }
 };
 
