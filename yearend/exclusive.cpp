@@ -44,13 +44,19 @@ void title(std::string_view cp850) {
 }
 
 bool open_exclusive(const std::vector<std::string>& aliases) {
-  for (const std::string& alias : aliases) {
+  std::vector<std::pair<std::string, table::OpenMode>> tables;
+  for (const std::string& alias : aliases) tables.emplace_back(alias, table::OpenMode::Exclusive);
+  return open_tables(tables);
+}
+
+bool open_tables(const std::vector<std::pair<std::string, table::OpenMode>>& tables) {
+  for (const auto& [alias, mode] : tables) {
     const Files f = files_of(alias);
     std::vector<std::string> ntx;
     for (const std::string& i : f.indexes) ntx.push_back(resolve(i + ".NTX"));
     bool opened = false;
     try {
-      opened = db().use(alias, resolve(f.base + ".DBF"), table::OpenMode::Exclusive, ntx);
+      opened = db().use(alias, resolve(f.base + ".DBF"), mode, ntx);
     } catch (const table::TableError&) {
       opened = false;  // a missing or damaged file: refused as a lock is
     }

@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/table/table.h"
 
 namespace vek::yearend {
 
@@ -24,6 +26,9 @@ void title(std::string_view cp850);
 // workstation holds, or a missing or damaged file, shows the lock message,
 // closes every table and answers false.
 [[nodiscard]] bool open_exclusive(const std::vector<std::string>& aliases);
+// The same, each alias in its own mode: a routine that must hold one
+// month alone and shares the year's tables with the capture screens.
+[[nodiscard]] bool open_tables(const std::vector<std::pair<std::string, table::OpenMode>>& tables);
 
 // \VEKTORA\VEKTXT\ERRORES.TXT written by `body` (its rows through the
 // console's report stream), every table closed, then the file shown in the
