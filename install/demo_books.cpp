@@ -13,6 +13,7 @@
 
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
+#include "catalog/layouts.h"
 #include "entry/posting.h"
 #include "shell/areas.h"
 #include "shell/paths.h"
@@ -226,6 +227,49 @@ std::string closing_destination(const std::string& code, const std::string& give
   return code.compare(0, 2, "59") == 0 ? "360505" : "590505";
 }
 
+namespace {
+
+// What another system of the company (the condominium administration)
+// would hand over for March: \VEKINTER\ with the fees of two units,
+// journal PH, and the file of third parties with the condominium, which
+// the books do not know yet. TRANSFERENCIA DE INTERFASE brings them in.
+void demo_interface(const Settings& s) {
+  const std::string year = year_of(s), folder = resolve("\\VEKINTER\\");
+  make_data_folders(folder);
+  const std::string condominium = "901000111";
+  Table::create(folder + kCompany + year + "03PH.INT", catalog::movement_fields());
+  auto lines = Table::open(folder + kCompany + year + "03PH.INT");
+  int n = 0;
+  for (const auto& [unit, value] : {std::pair{"101", pesos(350000)}, {"102", pesos(420000)}})
+    for (const char* account : {"130505", "413505"}) {
+      entry::JournalLine l;
+      l.code = catalog::posting_code(account, condominium);
+      l.class_letter = "F";
+      l.document = "CTA.";
+      l.number = padl(std::to_string(700 + n / 2), 5);
+      l.prefix = "PH";
+      l.detail = std::string("CUOTA ADMINISTRACION APTO ") + unit;
+      l.date = Date::ymd(s.today.year(), 3, 1);
+      l.type = "09";
+      l.period = "03";
+      (std::string(account) == "130505" ? l.debit : l.credit) = value;
+      if (!lines->append_blank()) throw InstallError("cannot write the demo interface file");
+      l.write(*lines);
+      ++n;
+    }
+  lines->commit(true);
+  Table::create(folder + kCompany + year + "TERC.INT", catalog::third_party_fields());
+  auto thirds = Table::open(folder + kCompany + year + "TERC.INT");
+  if (!thirds->append_blank()) throw InstallError("cannot write the demo interface file");
+  thirds->put("HTCODIGO", catalog::third_party_key(condominium));
+  thirds->put("HTNOMBRE", "CONJUNTO RESIDENCIAL LOS PINOS P.H.");
+  thirds->put("HTIDENTI", condominium);
+  thirds->put("HTDIRECC", "CARRERA 7 # 12-30");
+  thirds->commit(true);
+}
+
+}  // namespace
+
 void demo_books(const Settings& s) {
   const std::string year = year_of(s);
   reset_db();
@@ -242,6 +286,7 @@ void demo_books(const Settings& s) {
       month(m, s.today.year());
       db().close("HMOV");
     }
+    demo_interface(s);
   } catch (...) {
     reset_db();
     throw;

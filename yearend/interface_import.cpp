@@ -237,9 +237,10 @@ class Transfer {
         out_.status = ImportStatus::Refused;
         return out_;
       }
-      if (b_.movement.reccount() + lines_.size() > kLastRecord) {
+      if (b_.movement.reccount() + lines_.size() > last_record()) {
         group_.rollback();
-        return stopped(ImportStatus::Failed, L("El movimiento del mes no admite más de 99999 registros"));
+        return stopped(ImportStatus::Failed, L("El movimiento del mes no admite más de ") +
+                                                 std::to_string(last_record()) + " registros");
       }
       tell(ImportStep::Thirds);
       add_thirds();  // THIRDS
@@ -258,8 +259,14 @@ class Transfer {
   }
 
  private:
-  // HOREGI holds five digits.
-  static constexpr uint32_t kLastRecord = 99999;
+  // The last record number HOREGI can hold (five digits in the company's
+  // layout: 99,999).
+  uint64_t last_record() const {
+    const int i = b_.movement.field_index("HOREGI");
+    uint64_t last = 1;
+    for (int d = 0; i >= 0 && d < b_.movement.structure()[i].width; ++d) last *= 10;
+    return last - 1;
+  }
 
   ImportOutcome stopped(ImportStatus status, std::string message) {
     ImportOutcome o;

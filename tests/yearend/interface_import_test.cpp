@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tests/support/os_faults.h"
 #include "yearend/exclusive.h"
 #include "yearend/interface_import.h"
+#include "yearend/recompute.h"
 
 namespace vek {
 namespace {
@@ -86,6 +88,7 @@ class InterfaceImport : public testing::CatalogueTest {
 
   void SetUp() override {
     CatalogueTest::SetUp();
+    fs::remove_all(folder());  // the demo's own sample
     fs::create_directories(folder());
   }
 
@@ -508,6 +511,24 @@ TEST_F(InterfaceImport, AMonthHeldElsewhereChangesNothing) {
   EXPECT_EQ(lines_0903().size(), 2u);
 }
 
+// The demo's sample from the condominium administration (journal PH):
+// what a person trying the demo imports into March.
+class DemoSample : public InterfaceImport {
+ protected:
+  void SetUp() override { CatalogueTest::SetUp(); }
+};
+
+TEST_F(DemoSample, ImportsIntoMarchWithEveryTotalInStep) {
+  ASSERT_FALSE(third_party("901000111"));
+  run(import_keys(0, 1, "PH") + transfer_keys() + "{F10}");
+  const std::vector<std::string> lines = lines_0903();
+  ASSERT_EQ(lines.size(), 4u) << mc.dump();
+  EXPECT_EQ(lines[0].substr(0, 36), "0903   700 PH 130505*-   901000111 D");
+  ASSERT_TRUE(third_party("901000111"));
+  EXPECT_EQ(rtrim(third_party("901000111")->c("HTNOMBRE")), "CONJUNTO RESIDENCIAL LOS PINOS P.H.");
+  expect_month_in_step();
+}
+
 // A full disk at any write of the transfer: nothing of it reaches the
 // books and the transfer says so; the next one writes it whole.
 TEST_F(InterfaceImport, AFailurePartWayLeavesTheMonthAsItWas) {
@@ -576,6 +597,74 @@ TEST_F(InterfaceImport, AKillPartWayLeavesTheMonthWholeOrUnchanged) {
     }
   }
   EXPECT_TRUE(finished) << "the import never ended within the tries";
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// Damaged interface files: every byte of a small file's header, field
+// descriptors and first records replaced in turn by bytes that break
+// numbers, dates, lengths and marks. Each read ends in the lines or in a
+// refusal with a message, never a crash; what comes back keeps the
+// posting's rules.
+TEST(InterfaceReaders, DamagedFilesAreRefusedOrReadWhole) {
+  const std::string dir = (fs::temp_directory_path() / ("vek_interface_" + std::to_string(::getpid()))).string() + "/";
+  fs::create_directories(dir);
+  {
+    table::Table::create(dir + "SEED.INT", catalog::movement_fields());
+    auto t = table::Table::open(dir + "SEED.INT");
+    const struct {
+      const char *code, *debit, *credit;
+    } rows[] = {{"130505*-   901000111", "1500.25", "0"}, {"413505", "0", "1500.25"}, {"11050501*-        12", "7", "0"}};
+    for (const auto& r : rows) {
+      ASSERT_TRUE(t->append_blank());
+      t->put("HOCODIGO", r.code);
+      t->put("HODEBIT", Amount::parse(r.debit));
+      t->put("HOCREDI", Amount::parse(r.credit));
+      t->put("HOFECHA", Date::ymd(2026, 3, 5));
+      t->put("HOCOMPR", "0903");
+      t->put("HOC3", "   45");
+    }
+    t->commit();
+  }
+  std::string seed;
+  ASSERT_TRUE(output::read_file(dir + "SEED.INT", seed));
+  ASSERT_TRUE(yearend::read_lines(dir + "SEED.INT"));
+  const std::string damaged = dir + "DAMAGED.INT";
+  long read = 0, refused = 0;
+  for (size_t at = 0; at < seed.size(); ++at)
+    for (char b : {'\0', '\xff', '9', '-', '*', ' ', '\x1a', '.'}) {
+      if (seed[at] == b) continue;
+      std::string bytes = seed;
+      bytes[at] = b;
+      {
+        std::ofstream f(damaged, std::ios::binary | std::ios::trunc);
+        f << bytes;
+      }
+      const yearend::ReadLines lines = yearend::read_lines(damaged);
+      const yearend::ReadThirds thirds = yearend::read_thirds(damaged, yearend::InterfaceSource::AcademicReceivables);
+      if (!lines) {
+        ++refused;
+        EXPECT_FALSE(lines.error.empty());
+        EXPECT_TRUE(lines.lines.empty());
+        continue;
+      }
+      ++read;
+      for (const entry::JournalLine& l : lines.lines) {
+        EXPECT_FALSE(l.debit.negative() || l.credit.negative()) << at;
+        EXPECT_TRUE(l.debit.is_zero() || l.credit.is_zero()) << at;
+        EXPECT_EQ(l.code.size(), 20u) << at;
+        EXPECT_FALSE(yearend::account_title(l.code).empty()) << at << " " << l.code;
+        EXPECT_TRUE(catalog::valid_period(l.period)) << at;
+      }
+      (void)thirds;
+    }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+  fs::remove_all(dir);
 }
 
 }  // namespace
