@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/gen.h"
+#include "bench/month_books.h"
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "entry/check_month.h"
@@ -68,21 +69,10 @@ entry::JournalLine line(uint64_t i) {
   return l;
 }
 
-const std::vector<std::pair<std::string, std::string>> kBooks{
-    {"HMOV", "HO"}, {"HTER", "HT"}, {"HNUM", "HN"}, {"HCOU", "HU"}, {"HVRF", "HV"}, {"HMAE", "HM"}, {"HCTO", "HS"}};
-
-std::string base(const std::string& dir, const std::string& prefix) {
-  return dir + catalog::table_base(prefix, "01", "26", prefix == "HO" ? "03" : "");
-}
-std::vector<std::string> indexes(const std::string& dir, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const auto& ix : catalog::find_year_file(prefix)->indexes)
-    out.push_back(dir + catalog::table_base(ix.prefix, "01", "26", prefix == "HO" ? "03" : ""));
-  return out;
-}
+using bench::kPostingBooks;
 
 void append(Table& t, const std::vector<std::pair<const char*, std::string>>& fields) {
-  t.append_blank();
+  vek::bench::append(t);
   for (const auto& [f, v] : fields) t.put(f, v);
 }
 
@@ -90,14 +80,14 @@ void append(Table& t, const std::vector<std::pair<const char*, std::string>>& fi
 // third parties, the centres, the control totals' rows.
 void make_books(const std::string& dir) {
   std::filesystem::create_directories(dir);
-  for (const auto& [alias, prefix] : kBooks) {
+  for (const auto& [alias, prefix] : kPostingBooks) {
     const catalog::YearFile& yf = *catalog::find_year_file(prefix);
     std::vector<table::FieldSpec> fields = yf.fields();
     for (auto& f : fields)
       if (f.name == "HOREGI") f.width = 6;
-    Table::create(base(dir, prefix), fields);
-    auto t = Table::open(base(dir, prefix));
-    if (prefix == "HU") t->append_blank();
+    Table::create(bench::book_path(dir, prefix), fields);
+    auto t = Table::open(bench::book_path(dir, prefix));
+    if (prefix == "HU") vek::bench::append(*t);
     if (prefix == "HV")
       for (int m = 0; m <= 13; ++m) append(*t, {{"HMES", strzero(m, 2)}});
     if (prefix == "HM") {
@@ -111,16 +101,16 @@ void make_books(const std::string& dir) {
         append(*t, {{"HTCODIGO", catalog::third_party_key(third(k))}, {"HTNOMBRE", "TERCERO " + std::to_string(k)}});
     if (prefix == "HS")
       for (int c = 1; c <= kCentres; ++c) append(*t, {{"HSCODIGO", strzero(c, 2) + "*"}, {"HSCUENTA", "CENTRO"}});
-    const auto ix = indexes(dir, prefix);
+    const auto ix = bench::book_indexes(dir, prefix);
     for (size_t i = 0; i < ix.size(); ++i) t->index_on(yf.indexes[i].key, ix[i]);
   }
 }
 
 void open_books(const std::string& dir, bool movement_alone) {
   reset_db();
-  for (const auto& [alias, prefix] : kBooks) {
+  for (const auto& [alias, prefix] : kPostingBooks) {
     const OpenMode mode = alias == "HMOV" && movement_alone ? OpenMode::Exclusive : OpenMode::Shared;
-    if (!db().use(alias, base(dir, prefix), mode, indexes(dir, prefix))) {
+    if (!db().use(alias, bench::book_path(dir, prefix), mode, bench::book_indexes(dir, prefix))) {
       std::fprintf(stderr, "cannot open %s in %s\n", alias.c_str(), dir.c_str());
       std::exit(2);
     }
@@ -137,7 +127,7 @@ double run_import(const std::string& dir, uint64_t n) {
     Table::create(file, catalog::movement_fields());
     auto t = Table::open(file);
     for (uint64_t i = 0; i < n; ++i) {
-      t->append_blank();
+      vek::bench::append(*t);
       line(i).write(*t);
     }
     t->commit(true);

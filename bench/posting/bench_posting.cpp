@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/gen.h"
+#include "bench/month_books.h"
 #include "catalog/codes.h"
 #include "catalog/fileset.h"
 #include "entry/posting.h"
@@ -91,29 +92,17 @@ double secs(std::chrono::steady_clock::time_point since) {
 
 // ---- ours --------------------------------------------------------------------------
 
-const std::vector<std::pair<std::string, std::string>> kTables{
-    {"HMOV", "HO"}, {"HTER", "HT"}, {"HNUM", "HN"}, {"HCOU", "HU"}, {"HVRF", "HV"}, {"HMAE", "HM"}, {"HCTO", "HS"}};
-
-std::string base(const std::string& dir, const std::string& prefix) {
-  return dir + catalog::table_base(prefix, "01", "26", prefix == "HO" ? "03" : "");
-}
-
-std::vector<std::string> indexes(const std::string& dir, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const auto& ix : catalog::find_year_file(prefix)->indexes)
-    out.push_back(dir + catalog::table_base(ix.prefix, "01", "26", prefix == "HO" ? "03" : ""));
-  return out;
-}
+using bench::kPostingBooks;
 
 void make_ours(const std::string& dir) {
-  for (const auto& [alias, prefix] : kTables) {
+  for (const auto& [alias, prefix] : kPostingBooks) {
     const catalog::YearFile& yf = *catalog::find_year_file(prefix);
     auto fields = yf.fields();
     if (prefix == "HO")
       for (auto& f : fields)
         if (f.name == "HOREGI") f.width = 6;
-    Table::create(base(dir, prefix), fields);
-    auto t = Table::open(base(dir, prefix));
+    Table::create(bench::book_path(dir, prefix), fields);
+    auto t = Table::open(bench::book_path(dir, prefix));
     if (prefix == "HU") vek::bench::append(*t);
     if (prefix == "HV")
       for (int m = 0; m <= 13; ++m) vek::bench::append(*t), t->put("HMES", strzero(m, 2));
@@ -144,7 +133,7 @@ void make_ours(const std::string& dir) {
         t->put("HSCODIGO", centre(c) + "*");
         t->put("HSCUENTA", "CENTRO " + centre(c));
       }
-    auto ix = indexes(dir, prefix);
+    auto ix = bench::book_indexes(dir, prefix);
     for (size_t i = 0; i < ix.size(); ++i) t->index_on(yf.indexes[i].key, ix[i]);
   }
 }
@@ -153,8 +142,8 @@ void make_ours(const std::string& dir) {
 void open_ours(const std::string& dir) {
   make_ours(dir);
   reset_state();
-  for (const auto& [alias, prefix] : kTables)
-    if (!db().use(alias, base(dir, prefix), OpenMode::Shared, indexes(dir, prefix))) std::exit(2);
+  for (const auto& [alias, prefix] : kPostingBooks)
+    if (!db().use(alias, bench::book_path(dir, prefix), OpenMode::Shared, bench::book_indexes(dir, prefix))) std::exit(2);
 }
 
 double post_ours(uint64_t from, uint64_t to) {

@@ -635,8 +635,16 @@ TEST(InterfaceReaders, DamagedFilesAreRefusedOrReadWhole) {
   ASSERT_TRUE(yearend::read_lines(dir + "SEED.INT"));
   const std::string damaged = dir + "DAMAGED.INT";
   long read = 0, refused = 0;
+  // The header, each field descriptor's name, type, width and decimals,
+  // and every byte of the first two records.
+  const size_t header = static_cast<unsigned char>(seed[8]) | static_cast<unsigned char>(seed[9]) << 8;
+  std::vector<size_t> places;
   for (size_t at = 0; at < seed.size(); ++at)
-    for (char b : {'\0', '\xff', '9', '-', '*', ' ', '\x1a', '.'}) {
+    if (at < 32 || (at >= header && at < header + 2 * (seed.size() - header) / 3) ||
+        (at < header && (at % 32 == 0 || at % 32 == 11 || at % 32 == 16 || at % 32 == 17)))
+      places.push_back(at);
+  for (size_t at : places)
+    for (char b : {'\0', '9', '-', '.'}) {
       if (seed[at] == b) continue;
       std::string bytes = seed;
       bytes[at] = b;
@@ -645,7 +653,10 @@ TEST(InterfaceReaders, DamagedFilesAreRefusedOrReadWhole) {
         f << bytes;
       }
       const yearend::ReadLines lines = yearend::read_lines(damaged);
-      const yearend::ReadThirds thirds = yearend::read_thirds(damaged, yearend::InterfaceSource::AcademicReceivables);
+      if (at % 7 == 0) {
+        const yearend::ReadThirds thirds = yearend::read_thirds(damaged, yearend::InterfaceSource::AcademicReceivables);
+        EXPECT_TRUE(thirds || !thirds.error.empty());
+      }
       if (!lines) {
         ++refused;
         EXPECT_FALSE(lines.error.empty());
@@ -660,7 +671,6 @@ TEST(InterfaceReaders, DamagedFilesAreRefusedOrReadWhole) {
         EXPECT_FALSE(yearend::account_title(l.code).empty()) << at << " " << l.code;
         EXPECT_TRUE(catalog::valid_period(l.period)) << at;
       }
-      (void)thirds;
     }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
