@@ -191,8 +191,8 @@ void File::read_exact(uint64_t off, void* buf, size_t n) const {
   }
 }
 
-void File::write(uint64_t off, const void* buf, size_t n) const {
-  if (hook_ && hook_->intercept(*this, off, buf, n)) return;
+void File::write(uint64_t off, const void* buf, size_t n, const void* before) const {
+  if (hook_ && hook_->intercept(*this, off, buf, n, before)) return;
   size_t done = 0;
   while (done < n) {
     ssize_t r = os().pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off + done);
@@ -274,60 +274,170 @@ void Pager::set_hooks(Hook on_load, Hook on_flush) {
 
 void Pager::reload_size() { size_ = f_.size(); }
 
-void Pager::set_size(uint64_t n) {
-  size_ = n;
+void Pager::forget_window() {
+  win_blocks_ = 0;
   last_block_ = ~uint64_t(0);
-  uint64_t first_gone = (n + block_ - 1) / block_;
-  for (auto it = blocks_.begin(); it != blocks_.end();) {
-    if (it->first >= first_gone) {
-      std::erase(dirty_blocks_, it->first);
-      it = blocks_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (n % block_) {  // the tail of the last block now lies beyond the end
-    auto it = blocks_.find(n / block_);
-    if (it != blocks_.end()) std::memset(it->second.data.get() + n % block_, 0, block_ - n % block_);
+}
+
+Pager::Block* Pager::find(uint64_t block) {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = slot_of(block);; s = (s + 1) & mask) {
+    uint32_t i = slots_[s];
+    if (i == kEmpty) return nullptr;
+    if (blocks_[i].no == block) return &blocks_[i];
   }
 }
 
-Pager::Block& Pager::load(uint64_t block, bool fresh) {
-  auto [it, added] = blocks_.try_emplace(block);
-  Block& b = it->second;
-  b.used = ++tick_;
-  if (!added && !fresh) return b;
-  if (added) {
-    // Reusing evicted buffers spares the page faults of fresh memory.
-    if (spare_.empty()) {
-      b.data.reset(new char[block_]);
-    } else {
-      b.data = std::move(spare_.back());
-      spare_.pop_back();
+// Twice as many slots as blocks at most: probes stay short.
+void Pager::grow() {
+  size_t n = slots_.empty() ? 64 : slots_.size() * 2;
+  slots_.assign(n, kEmpty);
+  shift_ = 64 - __builtin_ctzll(n);
+  const size_t mask = n - 1;
+  for (uint32_t i = 0; i < blocks_.size(); ++i) {
+    size_t s = slot_of(blocks_[i].no);
+    while (slots_[s] != kEmpty) s = (s + 1) & mask;
+    slots_[s] = i;
+  }
+}
+
+void Pager::erase(uint64_t block) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = slot_of(block);
+  while (blocks_[slots_[s]].no != block) s = (s + 1) & mask;
+  const uint32_t gone = slots_[s];
+  if (spare_.size() < budget_ / block_ / 2) spare_.push_back(std::move(blocks_[gone].data));
+  // Shifting back: every later entry of the run that may move into the
+  // hole does, so no lookup meets an empty slot before its entry.
+  for (size_t hole = s, j = (s + 1) & mask;; j = (j + 1) & mask) {
+    if (slots_[j] == kEmpty) {
+      slots_[hole] = kEmpty;
+      break;
+    }
+    size_t home = slot_of(blocks_[slots_[j]].no);
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      slots_[hole] = slots_[j];
+      hole = j;
     }
   }
+  // The last block takes the freed place in the dense array.
+  const uint32_t last = uint32_t(blocks_.size() - 1);
+  if (gone != last) {
+    size_t t = slot_of(blocks_[last].no);
+    while (slots_[t] != last) t = (t + 1) & mask;
+    slots_[t] = gone;
+    blocks_[gone] = std::move(blocks_[last]);
+  }
+  blocks_.pop_back();
+}
+
+void Pager::set_size(uint64_t n) {
+  size_ = n;
+  forget_window();
+  uint64_t first_gone = (n + block_ - 1) / block_;
+  std::vector<uint64_t> gone;
+  for (auto& b : blocks_)
+    if (b.no >= first_gone) gone.push_back(b.no);
+  for (uint64_t g : gone) {
+    std::erase(dirty_blocks_, g);
+    erase(g);
+  }
+  if (n % block_) {  // the tail of the last block now lies beyond the end
+    if (Block* b = find(n / block_)) std::memset(b->data.get() + n % block_, 0, block_ - n % block_);
+  }
+}
+
+Pager::Block& Pager::insert(uint64_t block) {
+  if (block == last_block_) last_block_ = ~uint64_t(0);  // get() gave the window's copy
+  if ((blocks_.size() + 1) * 2 > slots_.size()) grow();
+  const size_t mask = slots_.size() - 1;
+  size_t s = slot_of(block);
+  while (slots_[s] != kEmpty) s = (s + 1) & mask;
+  slots_[s] = uint32_t(blocks_.size());
+  Block& b = blocks_.emplace_back();
+  b.no = block;
+  b.used = ++tick_;
+  // Reusing evicted buffers spares the page faults of fresh memory.
+  if (spare_.empty()) {
+    b.data.reset(new char[block_]);
+  } else {
+    b.data = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  return b;
+}
+
+Pager::Block& Pager::load(uint64_t block, bool fresh) {
+  Block* found = find(block);
+  if (found) {
+    found->used = ++tick_;
+    if (!fresh) return *found;
+  } else {
+    found = &insert(block);
+  }
+  Block& b = *found;
   uint64_t off = block * block_;
   size_t got = 0;
   if (!fresh && off < size_) {
     size_t want = std::min<uint64_t>(block_, size_ - off);
-    got = f_.read_some(off, b.data.get(), want);
+    try {
+      got = f_.read_some(off, b.data.get(), want);
+    } catch (...) {
+      erase(block);
+      throw;
+    }
   }
   std::memset(b.data.get() + got, 0, block_ - got);
+  b.read_len = fresh ? 0 : got;
+  b.orig.reset();
   if (!fresh && got && on_load_) {
     try {
       on_load_(block, b.data.get());
     } catch (...) {
       if (block == last_block_) last_block_ = ~uint64_t(0);
-      blocks_.erase(block);
+      erase(block);
       throw;
     }
   }
   return b;
 }
 
+void Pager::make_dirty(Block& b) {
+  if (b.dirty) return;
+  b.dirty = true;
+  dirty_blocks_.push_back(b.no);
+  if (keep_orig_ && b.read_len && !b.orig) {
+    b.orig.reset(new char[block_]);
+    std::memcpy(b.orig.get(), b.data.get(), block_);
+  }
+}
+
 char* Pager::get(uint64_t block) {
   if (block == last_block_) return last_data_;  // scans read one block many times
-  char* d = load(block, false).data.get();
+  char* d = nullptr;
+  if (Block* b = find(block)) {
+    b->used = ++tick_;
+    d = b->data.get();
+  } else {
+    // Three misses in a row on consecutive blocks are a scan (a record
+    // across two blocks makes two): it reads through a window of many
+    // blocks at a time, which the cache never holds.
+    streak_ = block == last_miss_ + 1 ? streak_ + 1 : 0;
+    last_miss_ = block;
+    if (block >= win_first_ && block < win_first_ + win_blocks_) {
+      d = win_.data() + (block - win_first_) * block_;
+    } else if (streak_ >= 2 && !on_load_ && block * block_ < size_) {
+      win_.resize(kWindowBytes);
+      size_t got = f_.read_some(block * block_, win_.data(), win_.size());
+      win_first_ = block;
+      win_blocks_ = std::max<uint64_t>(1, (got + block_ - 1) / block_);
+      std::memset(win_.data() + got, 0, win_blocks_ * block_ - got);
+      d = win_.data();
+    } else {
+      d = load(block, false).data.get();
+    }
+  }
   last_block_ = block;
   last_data_ = d;
   return d;
@@ -335,10 +445,7 @@ char* Pager::get(uint64_t block) {
 
 char* Pager::get_dirty(uint64_t block) {
   Block& b = load(block, false);
-  if (!b.dirty) {
-    b.dirty = true;
-    dirty_blocks_.push_back(block);
-  }
+  make_dirty(b);
   return b.data.get();
 }
 
@@ -352,7 +459,11 @@ char* Pager::get_fresh(uint64_t block) {
   return b.data.get();
 }
 
+// Reads keep the cache to its budget here: read() hands out no pointer,
+// and trim() spares dirty blocks and the header, which get_dirty() callers
+// may hold.
 void Pager::read(uint64_t off, void* dst, size_t n) {
+  if (blocks_.size() * block_ > budget_) trim();
   char* out = static_cast<char*>(dst);
   while (n) {
     uint64_t blk = off / block_;
@@ -374,26 +485,44 @@ void Pager::write(uint64_t off, const void* src, size_t n) {
   }
 }
 
+void Pager::keep_originals(bool on) {
+  keep_orig_ = on;
+  if (!on)
+    for (auto& b : blocks_) b.orig.reset();
+}
+
+// A block written alone hands the file its clean copy; one whose bytes were
+// never read (fresh) or that lies beyond what was read has none.
+void Pager::write_out(uint64_t off, const char* data, size_t n, const Block* single) {
+  const void* before = single && single->orig && n <= single->read_len ? single->orig.get() : nullptr;
+  f_.write(off, data, n, before);
+}
+
 void Pager::flush() {
   if (dirty_blocks_.empty()) return;
+  forget_window();  // the file changes under it
   std::sort(dirty_blocks_.begin(), dirty_blocks_.end());
   auto write_block = [&](uint64_t blk) {
-    Block& b = blocks_.at(blk);
+    Block& b = *find(blk);
     uint64_t off = blk * block_;
     if (off < size_) {
       if (on_flush_) on_flush_(blk, b.data.get());
-      f_.write(off, b.data.get(), std::min<uint64_t>(block_, size_ - off));
+      write_out(off, b.data.get(), std::min<uint64_t>(block_, size_ - off), &b);
     }
     b.dirty = false;
+    b.orig.reset();
   };
   // Runs of consecutive blocks go out in one write; the header block last,
-  // so a reader never sees a count that covers data not yet written.
+  // so a reader never sees a count that covers data not yet written. A
+  // watched file (a write group's) gets block by block, each with its
+  // clean copy.
+  const bool watched = f_.hook() != nullptr;
   size_t i = dirty_blocks_.front() == 0 ? 1 : 0;
   std::vector<char> run;
   while (i < dirty_blocks_.size()) {
     size_t j = i;
     while (j + 1 < dirty_blocks_.size() && dirty_blocks_[j + 1] == dirty_blocks_[j] + 1 && j - i < 255) ++j;
-    if (j == i || on_flush_) {
+    if (j == i || on_flush_ || watched) {
       for (size_t k = i; k <= j; ++k) write_block(dirty_blocks_[k]);
     } else {
       uint64_t first = dirty_blocks_[i], off = first * block_;
@@ -403,12 +532,16 @@ void Pager::flush() {
         for (size_t k = i; k <= j; ++k) {
           uint64_t boff = (dirty_blocks_[k] - first) * block_;
           if (boff < run.size())
-            std::memcpy(run.data() + boff, blocks_.at(dirty_blocks_[k]).data.get(),
+            std::memcpy(run.data() + boff, find(dirty_blocks_[k])->data.get(),
                         std::min<uint64_t>(block_, run.size() - boff));
         }
         f_.write(off, run.data(), run.size());
       }
-      for (size_t k = i; k <= j; ++k) blocks_.at(dirty_blocks_[k]).dirty = false;
+      for (size_t k = i; k <= j; ++k) {
+        Block& b = *find(dirty_blocks_[k]);
+        b.dirty = false;
+        b.orig.reset();
+      }
     }
     i = j + 1;
   }
@@ -417,19 +550,23 @@ void Pager::flush() {
 }
 
 void Pager::poke(uint64_t off, const void* src, size_t n) {
+  forget_window();
   const char* in_p = static_cast<const char*>(src);
   while (n) {
     uint64_t blk = off / block_;
     size_t in = off % block_, take = std::min(n, block_ - in);
-    auto it = blocks_.find(blk);
-    if (it != blocks_.end()) std::memcpy(it->second.data.get() + in, in_p, take);
+    if (Block* b = find(blk)) {
+      std::memcpy(b->data.get() + in, in_p, take);
+      if (b->orig) std::memcpy(b->orig.get() + in, in_p, take);
+    }
     in_p += take, off += take, n -= take;
   }
 }
 
 void Pager::drop() {
-  last_block_ = ~uint64_t(0);
+  forget_window();
   blocks_.clear();
+  slots_.clear();
   dirty_blocks_.clear();
   reload_size();
 }
@@ -438,16 +575,14 @@ void Pager::trim() {
   if (blocks_.size() * block_ <= budget_) return;
   last_block_ = ~uint64_t(0);
   std::vector<std::pair<uint64_t, uint64_t>> clean;  // (used, block)
-  for (auto& [n, b] : blocks_)
-    if (!b.dirty && n != 0) clean.emplace_back(b.used, n);
-  std::sort(clean.begin(), clean.end());
+  for (auto& b : blocks_)
+    if (!b.dirty && b.no != 0) clean.emplace_back(b.used, b.no);
   size_t keep = budget_ / block_ / 2;  // evict down to half the budget
-  size_t excess = blocks_.size() > keep ? blocks_.size() - keep : 0;
-  for (size_t i = 0; i < clean.size() && i < excess; ++i) {
-    auto it = blocks_.find(clean[i].second);
-    if (spare_.size() < 256) spare_.push_back(std::move(it->second.data));
-    blocks_.erase(it);
-  }
+  size_t excess = std::min(clean.size(), blocks_.size() > keep ? blocks_.size() - keep : size_t(0));
+  if (excess == 0) return;
+  // The least recently used `excess` blocks, in no particular order.
+  std::nth_element(clean.begin(), clean.begin() + long(excess) - 1, clean.end());
+  for (size_t i = 0; i < excess; ++i) erase(clean[i].second);
 }
 
 }  // namespace vek::table

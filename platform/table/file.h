@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/table/table.h"
@@ -29,11 +28,13 @@ std::string replace_ext(const std::string& path, const char* ext);
 
 // Sees every write and truncation of the files it is set on, before they
 // happen (the write group's journal). `intercept` returning true keeps the
-// write from reaching the file: the hook has taken it over.
+// write from reaching the file: the hook has taken it over. `before`, when
+// not null, holds the n bytes the file holds at `off` (as far as it
+// reaches): the writer's clean copy, which spares reading them back.
 class WriteHook {
  public:
   virtual ~WriteHook() = default;
-  virtual bool intercept(const class File& f, uint64_t off, const void* buf, size_t n) = 0;
+  virtual bool intercept(const class File& f, uint64_t off, const void* buf, size_t n, const void* before) = 0;
   virtual void before_truncate(const class File& f, uint64_t len) = 0;
 };
 
@@ -56,7 +57,8 @@ class File {
 
   size_t read_some(uint64_t off, void* buf, size_t n) const;  // short at end of file
   void read_exact(uint64_t off, void* buf, size_t n) const;   // TableError when short
-  void write(uint64_t off, const void* buf, size_t n) const;
+  // `before`: see WriteHook::intercept.
+  void write(uint64_t off, const void* buf, size_t n, const void* before = nullptr) const;
   uint64_t size() const;
   void truncate(uint64_t len) const;
   void sync() const;
@@ -90,6 +92,11 @@ class File {
 // A cache of fixed-size blocks of one file. Blocks read beyond the end are
 // zeros; writes stay in memory until flush(). Block pointers stay valid until
 // trim() or drop(), which are called only between operations.
+//
+// The blocks live in one flat open-addressed table (a power of two of
+// slots, linear probing, deletion by shifting back), which a lookup crosses
+// in a probe or two; eviction picks the least recently used half with a
+// partial selection, not a sort.
 class Pager {
  public:
   using Hook = std::function<void(uint64_t block, char* data)>;
@@ -108,6 +115,7 @@ class Pager {
   bool dirty() const { return !dirty_blocks_.empty(); }
   size_t dirty_bytes() const { return dirty_blocks_.size() * block_; }
   size_t cached_bytes() const { return blocks_.size() * block_; }
+  bool over_budget() const { return blocks_.size() * block_ > budget_; }
   void flush();  // block 0 (the header) last
   // Changes bytes of a cached block without making it dirty: for bytes
   // already written to the file by other means.
@@ -115,24 +123,50 @@ class Pager {
   void drop();   // forget every block; unflushed writes are lost
   void trim();   // evict clean blocks while over budget
 
+  // While kept, a block read from the file keeps a copy of its bytes as
+  // read when it is first changed: the file's bytes, which a write group
+  // journals as before-images without reading them back. flush() hands
+  // each write its copy (File::write's `before`). Ending it frees them.
+  void keep_originals(bool on);
+
  private:
   struct Block {
+    uint64_t no = 0;
     std::unique_ptr<char[]> data;
+    std::unique_ptr<char[]> orig;  // the file's bytes, while originals are kept
     uint64_t used = 0;
+    uint64_t read_len = 0;  // bytes of `orig` that came from the file
     bool dirty = false;
   };
+  static constexpr uint32_t kEmpty = ~uint32_t(0);
+  Block* find(uint64_t block);
   Block& load(uint64_t block, bool fresh);
+  Block& insert(uint64_t block);  // a new entry, its data unset
+  void forget_window();
+  static constexpr size_t kWindowBytes = 256 << 10;
+  void make_dirty(Block& b);
+  void erase(uint64_t block);
+  void grow();
+  size_t slot_of(uint64_t block) const { return size_t((block * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void write_out(uint64_t off, const char* data, size_t n, const Block* single);
 
   const File& f_;
   size_t block_;
   size_t budget_;
   uint64_t size_ = 0;
   uint64_t tick_ = 0;
-  std::unordered_map<uint64_t, Block> blocks_;
-  std::vector<std::unique_ptr<char[]>> spare_;  // evicted buffers, reused
+  std::vector<uint32_t> slots_;  // index into blocks_, or kEmpty
+  std::vector<Block> blocks_;    // dense; erasing moves the last one in
+  int shift_ = 64;
+  std::vector<std::unique_ptr<char[]>> spare_;  // evicted buffers, reused (half the budget at most)
   uint64_t last_block_ = ~uint64_t(0);          // the block get() gave last
   char* last_data_ = nullptr;
   std::vector<uint64_t> dirty_blocks_;
+  uint64_t last_miss_ = ~uint64_t(0) - 1;  // the block the last miss read
+  int streak_ = 0;                          // misses in a row on consecutive blocks
+  std::vector<char> win_;                   // a scan's window: blocks win_first_..
+  uint64_t win_first_ = 0, win_blocks_ = 0;
+  bool keep_orig_ = false;
   Hook on_load_, on_flush_;
 };
 

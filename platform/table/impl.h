@@ -57,6 +57,18 @@ class Table::Impl {
   void discard_changes();  // forget every cached change; re-read the header
   void settle_dead_group();  // a mark with no writer: roll back, clear it
   void maybe_checkpoint(); // write back when the caches grow large
+  // The caches' clean copies of changed blocks, for a group's before-images.
+  void keep_originals(bool on) {
+    pager->keep_originals(on);
+    for (auto& ix : indexes) ix->keep_originals(on);
+  }
+  // Between calls: caches read past their budget shrink back (writes do at
+  // write-back).
+  void trim_caches() {
+    if (pager->over_budget()) pager->trim();
+    for (auto& ix : indexes)
+      if (ix->over_budget()) ix->trim();
+  }
 
   // ---- records ----
   uint64_t offset(uint32_t r) const { return header_len + uint64_t(r - 1) * layout.record_len(); }
@@ -129,6 +141,8 @@ class Table::Impl {
   int latch_depth = 0;
   bool latch_write = false;
   std::string kbuf, kbuf2;
+  mutable std::string last_name;  // the field field() found last
+  mutable int last_field = -1;
 };
 
 }  // namespace vek::table

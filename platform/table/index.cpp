@@ -511,12 +511,13 @@ void Index::mark_in_flux() {
   HeaderFields h{expr_->text(), uint32_t(key_len_), root_, pages_, entries_, true};
   encode_header(page.data(), h);
   file_.write(0, page.data(), kPage);
+  pager_.poke(0, page.data(), kPage);  // the cached header is the file's again
   flux_on_disk_ = true;
 }
 
-void Index::flush() {
+void Index::flush(bool journalled) {
   if (!dirty()) return;
-  mark_in_flux();
+  if (!journalled) mark_in_flux();
   HeaderFields h{expr_->text(), uint32_t(key_len_), root_, pages_, entries_, false};
   encode_header(pager_.get_dirty(0), h);  // written last by the pager
   header_dirty_ = false;

@@ -64,11 +64,16 @@ class Index {
   bool dirty() const { return pager_.dirty() || header_dirty_; }
   size_t dirty_bytes() const { return pager_.dirty_bytes(); }
   // Marks the file on disk as being changed (before table records that its
-  // pending changes refer to go out); flush() clears the mark last.
+  // pending changes refer to go out); flush() clears the mark last. A
+  // write group's flush needs no mark: its journal undoes a half-written
+  // index along with the records.
   void mark_in_flux();
-  void flush();
+  void flush(bool journalled = false);
   void reload(const Layout& layout);  // another process changed the file
   void trim() { pager_.trim(); }
+  bool over_budget() const { return pager_.over_budget(); }
+  uint64_t cached_length() const { return pager_.size(); }  // the file's, when not dirty()
+  void keep_originals(bool on) { pager_.keep_originals(on); }
 
  private:
   void read_header(const Layout& layout);

@@ -380,25 +380,29 @@ class Journal final : public WriteHook {
   explicit Journal(std::string folder) : folder_(std::move(folder)), id_(new_group_id()) {}
   ~Journal() override { unhook(); }
 
+  // Each file's length is the one its cache knows when the cache holds no
+  // change (the lock just refreshed it, and nobody else writes under it);
+  // asked of the system otherwise.
   void add_table(Table::Impl& t) {
     uint32_t no = uint32_t(tables_.size());
     tables_.push_back(&t);
-    add_file(t.dbf, no, kData, t.counter);
-    for (auto& ix : t.indexes) add_file(ix->file(), no, kIndex, 0);
-    if (t.memo) add_file(t.memo->file(), no, kMemo, 0);
+    add_file(t.dbf, no, kData, t.counter, t.pager->dirty() ? t.dbf.size() : t.pager->size());
+    for (auto& ix : t.indexes) add_file(ix->file(), no, kIndex, 0, ix->dirty() ? ix->file().size() : ix->cached_length());
+    if (t.memo) add_file(t.memo->file(), no, kMemo, 0, t.memo->file().size());
     marked_.push_back(false);
   }
 
-  bool intercept(const File& f, uint64_t off, const void* buf, size_t n) override {
+  bool intercept(const File& f, uint64_t off, const void* buf, size_t n, const void* before) override {
     int fi = index_of(f);
     if (mode_ == Mode::Capture) {
-      captured_.push_back({uint32_t(fi), off, std::string(static_cast<const char*>(buf), n)});
+      captured_.push_back({uint32_t(fi), off, std::string(static_cast<const char*>(buf), n),
+                           before ? std::string(static_cast<const char*>(before), n) : std::string()});
       return true;
     }
     if (mode_ == Mode::Apply) return false;
     // A write before the commit (a memo, a large cache written early): its
     // before-image is made durable first, and its table marked.
-    note(uint32_t(fi), off, buf, n);
+    note(uint32_t(fi), off, buf, n, static_cast<const char*>(before));
     mark_table(files_[fi].table);
     write_pending(true);
     return false;
@@ -422,7 +426,8 @@ class Journal final : public WriteHook {
   bool has_writes() const { return !captured_.empty() || !images_.empty(); }
 
   void journal_captured() {
-    for (auto& c : captured_) note(c.file, c.off, c.bytes.data(), c.bytes.size());
+    for (auto& c : captured_)
+      note(c.file, c.off, c.bytes.data(), c.bytes.size(), c.before.empty() ? nullptr : c.before.data());
     for (auto& c : captured_) {  // the mark byte is written before the rest
       uint32_t data = first_file_[files_[c.file].table];
       static const char one = 1;
@@ -449,7 +454,7 @@ class Journal final : public WriteHook {
         }
         for (const Captured* c : by_table[t]) {
           files_[c->file].written = true;
-          files_[c->file].file->write(c->off, c->bytes.data(), c->bytes.size());
+          write_changed(*files_[c->file].file, *c);
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
@@ -558,11 +563,31 @@ class Journal final : public WriteHook {
     uint32_t file;
     uint64_t off;
     std::string bytes;
+    std::string before;  // the file's bytes there, when the cache had them; else empty
   };
 
-  void add_file(const File& f, uint32_t table, uint8_t kind, uint32_t counter) {
+  // Only the stretch from the first byte that differs from what the file
+  // holds to the last goes out: one write, as short as it can be.
+  static void write_changed(const File& f, const Captured& c) {
+    const size_t n = c.bytes.size();
+    if (c.before.size() != n) {
+      f.write(c.off, c.bytes.data(), n);
+      return;
+    }
+    const char* now = c.bytes.data();
+    const char* was = c.before.data();
+    size_t a = 0, b = n;
+    while (a + 8 <= n && std::memcmp(now + a, was + a, 8) == 0) a += 8;
+    while (a < n && now[a] == was[a]) ++a;
+    if (a == n) return;
+    while (b - a >= 8 && std::memcmp(now + b - 8, was + b - 8, 8) == 0) b -= 8;
+    while (now[b - 1] == was[b - 1]) --b;
+    f.write(c.off + a, now + a, b - a);
+  }
+
+  void add_file(const File& f, uint32_t table, uint8_t kind, uint32_t counter, uint64_t length) {
     if (kind == kData) first_file_.push_back(uint32_t(files_.size()));
-    files_.push_back({&f, table, kind, f.size(), counter, {}, false});
+    files_.push_back({&f, table, kind, length, counter, {}, false});
     f.set_hook(this);
   }
 
@@ -594,12 +619,19 @@ class Journal final : public WriteHook {
   // Journals the before-image of the bytes of [off, off+n) that the write
   // changes and that no earlier image covers; bytes beyond the file's
   // length at lock time need none (the length is cut back).
-  void note(uint32_t fi, uint64_t off, const void* buf, size_t n) {
+  // `before`, when given, holds the file's bytes there (the cache's clean
+  // copy) and spares reading them back.
+  void note(uint32_t fi, uint64_t off, const void* buf, size_t n, const char* before = nullptr) {
     JFile& jf = files_[fi];
     uint64_t end = std::min<uint64_t>(off + n, jf.length);
     if (off >= end) return;
-    std::string disk(end - off, '\0');
-    jf.file->read_exact(off, disk.data(), disk.size());
+    std::string disk;
+    if (before) {
+      disk.assign(before, end - off);
+    } else {
+      disk.resize(end - off);
+      jf.file->read_exact(off, disk.data(), disk.size());
+    }
     const char* want = static_cast<const char*>(buf);
     uint64_t i = 0, len = end - off;
     while (i < len) {
@@ -780,6 +812,7 @@ bool WriteGroup::lock(const std::vector<Table*>& tables) {
     im.flush_record();
     im.group = journal_.get();
     im.group_base = im.counter;
+    im.keep_originals(true);
     journal_->add_table(im);
   }
   tables_ = std::move(taken);
@@ -870,6 +903,7 @@ void WriteGroup::release() {
   for (Table* t : tables_) {
     Table::Impl& im = *t->impl_;
     im.group = nullptr;
+    im.keep_originals(false);
     try {
       if (im.broken) {
         // No write-back: drop the locks as they are.

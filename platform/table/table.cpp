@@ -19,7 +19,7 @@
 namespace vek::table {
 
 namespace {
-constexpr size_t kDbfBlock = 4 << 10;     // one random record read costs one block
+constexpr size_t kDbfBlock = 1 << 10;     // one random record read costs one block (or two)
 constexpr size_t kDbfCache = 32 << 20;
 constexpr size_t kDirtyLimit = 48 << 20;   // write back beyond this much
 constexpr size_t kDbfDirtyLimit = 4 << 20; // exclusive: records go out early
@@ -208,10 +208,13 @@ void Table::Impl::write_back() {
     stamp_today(h);
     // Order: indexes marked as changing, records, index pages, marks
     // cleared. A process killed anywhere in between leaves a mark, and the
-    // next attach rebuilds that index from the records.
-    for (auto& ix : indexes) ix->mark_in_flux();
+    // next attach rebuilds that index from the records. A group's writes
+    // are journalled: its recovery puts indexes and records back together,
+    // and the marks would only cost two more header writes per index.
+    if (!group)
+      for (auto& ix : indexes) ix->mark_in_flux();
     pager->flush();
-    for (auto& ix : indexes) ix->flush();
+    for (auto& ix : indexes) ix->flush(group != nullptr);
   } catch (...) {
     broken = true;
     if (latch) dbf.unlock(fmt::kLockUpdate, 1);
@@ -345,8 +348,12 @@ void Table::Impl::begin_write(const char* what) {
 }
 
 int Table::Impl::field(std::string_view name) const {
+  // A scan or a filter asks for the same field record after record.
+  if (name.size() == last_name.size() && std::memcmp(name.data(), last_name.data(), name.size()) == 0) return last_field;
   int i = layout.find(name);
   if (i < 0) throw TableError(path, "no existe el campo " + std::string(name));
+  last_name.assign(name);
+  last_field = i;
   return i;
 }
 
@@ -582,6 +589,7 @@ bool Table::unlock_file_keep_record() {
 void Table::Impl::move_prepare() {
   flush_record();
   maybe_checkpoint();
+  trim_caches();
 }
 
 bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <random>
 
 #include "platform/table/os.h"
 #include "posting_fixture.h"
@@ -158,6 +159,109 @@ TEST_F(PostingCrash, ALineReportedPostedSurvivesAPowerCutRightAfter) {
   });
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(lines_in(dir), 1);
+}
+
+// Power cuts at random points of a run of postings: every write no flush
+// covered is kept or dropped at random, page by page and file by file, at
+// any write or flush of the run (the postings', the journal's, the opens').
+// After each cut the books are opened (the opens recover what the run
+// left): every line reported posted is there once and whole, a line cut
+// short is there once or not at all, no line after it is there, and the
+// month check finds the totals in agreement with the movement.
+TEST_F(PostingCrash, PowerCutsAtRandomPointsOfAPostingRunKeepEveryReportedLine) {
+  constexpr int kLines = 4;
+#ifdef VEK_TEST_SANITIZED
+  constexpr int kCuts = 150;
+#else
+  constexpr int kCuts = 2000;
+#endif
+  auto spec = [](int k) {
+    LineSpec l = line();
+    l.detail = "CORTE " + std::to_string(k);
+    l.number = 8 + k;
+    l.value = std::to_string(100 + k) + ".25";
+    if (k % 2) l.side = "C";
+    if (k == 2) l.account = "110505", l.centre = "", l.auxiliaries = "";
+    return l;
+  };
+  // A run with no cut, to count its writes and flushes and check it whole.
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  auto run = [&](const std::string& books, uint64_t seed, uint64_t cut_at) {
+    return in_child([&] {
+      table::testing::PowerCut power(seed, table::testing::PowerCut::Random);
+      power.at(cut_at);
+      table::OsOverride guard(&power);
+      open_books(books);
+      for (int k = 1; k <= kLines; ++k) {
+        set_line(spec(k));
+        if (!entry::GRABMVTO({.echo = false, .message = false})) return 6;
+        if (::write(pipe_fds[1], &k, sizeof k) != sizeof k) return 7;
+      }
+      uint64_t calls = power.calls();
+      if (::write(pipe_fds[1], &calls, sizeof calls) != sizeof calls) return 7;
+      power.cut();  // the run ended: a cut now loses nothing reported either
+      return 0;
+    });
+  };
+  auto reported = [&](std::vector<int>& lines, uint64_t* calls) {
+    ::close(pipe_fds[1]);
+    int k;
+    while (lines.size() < kLines && ::read(pipe_fds[0], &k, sizeof k) == sizeof k) lines.push_back(k);
+    if (calls && ::read(pipe_fds[0], calls, sizeof *calls) != sizeof *calls) *calls = 0;
+    ::close(pipe_fds[0]);
+    if (::pipe(pipe_fds) != 0) std::abort();
+  };
+  const std::string base = dir;
+  uint64_t calls = 0;
+  {
+    const std::string books = copy_books(base, "whole");
+    ASSERT_EQ(run(books, 1, 0), 0);
+    std::vector<int> lines;
+    reported(lines, &calls);
+    ASSERT_EQ(lines.size(), size_t(kLines));
+    std::filesystem::remove_all(books);
+  }
+  ASSERT_GT(calls, uint64_t(kLines));
+  std::mt19937_64 rng(2026);
+  int cut_short = 0, all_kept = 0;
+  for (int c = 0; c < kCuts; ++c) {
+    const uint64_t at = 1 + rng() % (calls + calls / 8);  // some runs end before their cut
+    SCOPED_TRACE("cut " + std::to_string(c) + " at call " + std::to_string(at) + " of " + std::to_string(calls));
+    const std::string books = copy_books(base, "cut");
+    const int rc = run(books, rng(), at);
+    ASSERT_TRUE(rc == 9 || rc == 0) << rc;
+    std::vector<int> lines;
+    reported(lines, nullptr);
+    reset_db();
+    open_books(books);
+    const std::vector<std::string> diffs = differences();
+    std::map<int, int> found;
+    t("HMOV").for_each({}, [&](table::Table& m) {
+      std::string d = rtrim(m.c("HOC4"));
+      if (d.rfind("CORTE ", 0) == 0) ++found[std::stoi(d.substr(6))];
+    });
+    const uint32_t records = t("HMOV").reccount();
+    reset_db();
+    std::filesystem::remove_all(books);
+    ASSERT_EQ(diffs, std::vector<std::string>{});
+    const int done = int(lines.size());
+    for (int k = 1; k <= kLines; ++k) {
+      if (k <= done) ASSERT_EQ(found[k], 1) << "line " << k << " was reported posted";
+      else if (k == done + 1) ASSERT_LE(found[k], 1) << "line " << k << " was being posted";
+      else ASSERT_EQ(found[k], 0) << "line " << k << " was never posted";
+    }
+    int total = 0;
+    for (auto& [k, n] : found) total += n;
+    ASSERT_EQ(records, uint32_t(1 + total));
+    cut_short += found[done + 1] == 0 && done < kLines;
+    all_kept += done == kLines;
+  }
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+  EXPECT_GT(cut_short, 0);
+  EXPECT_GT(all_kept, 0);
+  dir = base;
 }
 
 }  // namespace

@@ -128,8 +128,13 @@ class PowerCut : public Os {
   int fdatasync_many(const int* fds, size_t n) override {
     tick();
     // The device may finish some before the power goes: each one at random.
-    for (size_t i = 0; i < n; ++i) synced(fds[i]);
-    return Os::fdatasync_many(fds, n);
+    // One by one: a process that set up Linux AIO takes tens of
+    // milliseconds to end, which thousands of cut processes cannot afford.
+    for (size_t i = 0; i < n; ++i) {
+      synced(fds[i]);
+      if (Os::fdatasync(fds[i]) != 0) return -1;
+    }
+    return 0;
   }
   int rename(const char* from, const char* to) override {
     int rc = Os::rename(from, to);
