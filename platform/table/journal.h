@@ -15,10 +15,13 @@
 //    else writes, and the engine keeps every change in memory.
 //  - commit() catches the exact writes each table's write-back would make,
 //    writes the before-image of every byte they change (records, headers,
-//    index pages, memo blocks) and each file's length to the journal of
+//    index pages, memo blocks; taken from the caches' clean copies of the
+//    blocks, read back only where the cache lacks one) and each file's
+//    length (the cache's, when it holds no change) to the journal of
 //    this process in the tables' folder ("VJ" + 16 hex digits + ".JNL"),
 //    fdatasyncs it, then, table by table under its update latch, sets the
-//    header's group mark and writes; fdatasyncs the written files together;
+//    header's group mark and writes (each block from its first changed byte
+//    to its last); fdatasyncs the written files together;
 //    zeroes the journal's header (the commit point); clears the marks and
 //    releases the locks. The journal file stays for the process's next
 //    group and is removed when the process ends.
