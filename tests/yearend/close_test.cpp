@@ -336,7 +336,7 @@ TEST_F(Close, AFailurePartWayLeavesNoNextYear) {
 TEST_F(Close, AFailedClosedMarkIsWrittenByTheNextRun) {
   cancel();
   {
-    testing::FailingWrites fail(171);  // every write of the build, then the mark's
+    testing::FailingWrites fail(190);  // every write of the build, then the mark's
     table::OsOverride guard(&fail);
     close();
   }
