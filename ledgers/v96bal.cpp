@@ -171,7 +171,8 @@ void CONSTRUYE(Table& final, const std::string& first, const std::string& last) 
     // A sub-account with auxiliaries is shown by them.
     if (sub && titles->c("HMN") == "S") continue;
     if (groups.count(digits)) continue;
-    final.append_blank();
+    // The work table is ours alone: a refusal is a broken table, never a lock.
+    if (!final.append_blank()) throw table::TableError(final.path(), "registro no agregado");
     final.put("HOCODIGO", digits + "*-");
     final.put("HOC1", ".");
     final.put("HOC4", "SIN MOVIMIENTO");
