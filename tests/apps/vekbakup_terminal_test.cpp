@@ -81,8 +81,10 @@ TEST_F(Programs, VekbakupAloneAsksTheKeyAndBacksUpTheYear) {
   pane_.type(testing::DataTree::kCompanyKey);
   wait_for("SELECCIONE EL");
   pane_.keys("Enter");
-  std::string s = wait_for("Hacer copias de respaldo");
-  EXPECT_NE(s.find("DISTRIBUIDORA LOS ANDES S.A.S.- año: 20" + tree_->year()), std::string::npos) << s;
+  // The menu bar is already drawn under the year's box: the company line is
+  // what tells the year was taken.
+  std::string s = wait_for("DISTRIBUIDORA LOS ANDES S.A.S.- año: 20" + tree_->year());
+  EXPECT_NE(s.find("Hacer copias de respaldo"), std::string::npos) << s;
   EXPECT_EQ(s.find(testing::DataTree::kCompanyKey), std::string::npos) << s;
   pane_.keys("Enter");  // Copias: the archive proposed in the current folder
   s = wait_for("Seleccione un lugar para grabar el Backup");
