@@ -9,6 +9,7 @@
 #include "install/demo_books.h"
 
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "catalog/codes.h"
@@ -104,6 +105,27 @@ void catalogue() {
   Table& centres = *db().find("HCTO");
   for (auto [code, name] : {std::pair{"0*", "CENTROS DE COSTO"}, {"01*", "ADMINISTRACION"}, {"02*", "VENTAS"}})
     add_row(centres, {{"HSCODIGO", code}, {"HSCUENTA", name}});
+  db().commit_all();
+}
+
+// The inflation adjustment: the inventory and the furniture restated
+// monthly, each against its own adjustment sub-account and the monetary
+// correction; the year's percentages (P.A.A.G.) month by month.
+void inflation_adjustment() {
+  Table& master = *db().find("HMAE");
+  for (auto [code, adjusted, counter] : {std::tuple{"143505*", "143599", "470510"}, {"152405*", "152499", "470515"}}) {
+    if (!master.seek_exact(code) || !master.lock_record()) continue;
+    master.put("HMI", "S");
+    master.put("HMAJUST1", adjusted);
+    master.put("HMAJUST2", counter);
+    master.unlock();
+  }
+  Table& percentages = *db().find("HAXI");
+  percentages.go_top();
+  if (percentages.eof() || !percentages.lock_record()) return;
+  const char* year[] = {"1.80", "1.65", "1.48", "1.39", "1.22", "1.05", "0.98", "1.01", "0.92", "0.87", "0.85", "0.79"};
+  for (int m = 1; m <= 12; ++m) percentages.put("HMAJP" + strzero(m, 2), Amount::parse(year[m - 1]));
+  percentages.unlock();
   db().commit_all();
 }
 
@@ -280,7 +302,9 @@ void demo_books(const Settings& s) {
     open_shared("HNUM", "HN", year);
     open_shared("HCOU", "HU", year);
     open_shared("HVRF", "HV", year);
+    open_shared("HAXI", "HP", year);
     catalogue();
+    inflation_adjustment();
     for (int m = 1; m <= 3; ++m) {
       open_shared("HMOV", "HO", year, strzero(m, 2));
       month(m, s.today.year());

@@ -26,6 +26,7 @@ Files files_of(const std::string& alias) {
   if (alias == "HCTO") return {s.HCTO, {s.HCTO}};
   if (alias == "HVRF") return {s.HVRF, {s.HVRF}};
   if (alias == "HCII") return {s.HCII, {}};
+  if (alias == "HAXI") return {s.HAXI, {}};
   if (alias == "HCLC") return {s.HCLC, {}};
   throw std::invalid_argument("no exclusive open for " + alias);
 }
