@@ -70,7 +70,7 @@ bool open_tables(const std::vector<std::pair<std::string, table::OpenMode>>& tab
   return true;
 }
 
-void error_listing(const std::function<void(Console&)>& body) {
+void error_listing(const std::function<void(Console&)>& body, Tables tables) {
   static constexpr const char* kErrors = "\\VEKTORA\\VEKTXT\\ERRORES.TXT";
   State& s = st();
   {
@@ -82,7 +82,7 @@ void error_listing(const std::function<void(Console&)>& body) {
     body(con());
     w.finish();
   }
-  db().close_all();
+  if (tables == Tables::Close) db().close_all();
   PE(kErrors);
 }
 

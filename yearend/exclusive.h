@@ -31,8 +31,10 @@ void title(std::string_view cp850);
 [[nodiscard]] bool open_tables(const std::vector<std::pair<std::string, table::OpenMode>>& tables);
 
 // \VEKTORA\VEKTXT\ERRORES.TXT written by `body` (its rows through the
-// console's report stream), every table closed, then the file shown in the
-// text viewer. The output destination chosen before stays as it was.
-void error_listing(const std::function<void(Console&)>& body);
+// console's report stream), every table closed (unless a screen that goes
+// on after it keeps them), then the file shown in the text viewer. The
+// output destination chosen before stays as it was.
+enum class Tables { Close, Keep };
+void error_listing(const std::function<void(Console&)>& body, Tables tables = Tables::Close);
 
 }  // namespace vek::yearend

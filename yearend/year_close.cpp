@@ -243,6 +243,16 @@ void YearClose::mark_closed() {
 
 // ---- the checks ------------------------------------------------------------------------
 
+Amount result_figure(Table& master) {
+  Amount out;
+  master.set_order(0);
+  for (master.go_top(); !master.eof(); master.skip()) {
+    const std::string code = master.c("HMCODIGO");
+    if (class_row(code) && result_class(catalog::class_of(code))) out += closing_balance(master);
+  }
+  return out;
+}
+
 CheckOutcome YearClose::check() {
   CheckOutcome out;
   Table* master = hold_->find("HM");

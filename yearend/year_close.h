@@ -57,6 +57,11 @@ namespace vek::yearend {
 // The year after a two-digit year: "26" -> "27", "09" -> "10", "99" -> "00".
 std::string next_year(std::string_view ano);
 
+// The result figure the close checks: the class 4-7 class rows' balances
+// after period 13 (opening + the thirteen debits - the thirteen credits),
+// summed, of an accounts master (any year's).
+Amount result_figure(table::Table& master);
+
 // What an interrupted close left, and what settle() did with it.
 enum class Settled { Nothing, Finished, Undone };
 
