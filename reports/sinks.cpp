@@ -29,26 +29,6 @@ std::string target_path(const std::string& backslash_path) {
   return output::find_nocase(real);
 }
 
-namespace {
-
-// A path in pieces that fit the message box, parted after a "/".
-std::vector<std::string> path_lines(const std::string& real_path) {
-  constexpr size_t kWidth = 57;
-  const std::string p = from_utf8(real_path);
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (p.size() - at > kWidth) {
-    size_t cut = p.rfind('/', at + kWidth - 1);
-    cut = cut == std::string::npos || cut <= at ? at + kWidth : cut + 1;
-    lines.push_back(p.substr(at, cut - at));
-    at = cut;
-  }
-  lines.push_back(p.substr(at));
-  return lines;
-}
-
-}  // namespace
-
 void tell_failure(const std::string& what, const std::string& path, const std::string& why) {
   std::vector<std::string> lines{what};
   for (std::string& l : path_lines(path)) lines.push_back(std::move(l));

@@ -44,6 +44,22 @@ void output_notice(const std::vector<std::string>& lines) {
   helpers::back_to_caseo();
 }
 
+// A path in pieces that fit the message box, parted after a "/".
+std::vector<std::string> path_lines(const std::string& real_path) {
+  constexpr size_t kWidth = 57;
+  const std::string p = from_utf8(real_path);
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (p.size() - at > kWidth) {
+    size_t cut = p.rfind('/', at + kWidth - 1);
+    cut = cut == std::string::npos || cut <= at ? at + kWidth : cut + 1;
+    lines.push_back(p.substr(at, cut - at));
+    at = cut;
+  }
+  lines.push_back(p.substr(at));
+  return lines;
+}
+
 bool open_with_index(std::string_view alias, const std::string& base) {
   try {
     return db().use(alias, resolve(base + ".DBF"), table::OpenMode::Shared, {resolve(base + ".NTX")});

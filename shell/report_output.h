@@ -85,6 +85,27 @@ void FECHALETRA();  // HEHA, HEHA1 from FHEHA (dd/mm/yyyy)
 // the user's printer). A printers-setting entry named NODOSIMP replaces the
 // built-in one with its own command ({archivo} {ancho} {modo}).
 void NODOSIMP(std::string_view file, std::string_view width, std::string_view mode);
+// Its choice window ("SEL", "PRE/SEL") also offers "Archivo PDF": the same
+// pages as a PDF document \VEKTORA\VEKPDF\<file's name>.pdf, its path shown.
+//
+// The pages of a finished text file as a PDF document at `pdf_path` (a
+// path of this machine; its folder is made): a form feed starts a page,
+// lines printed over are merged and printer codes leave no mark, as
+// on paper; `width` characters ("80", "132") fit across the page. False
+// with `why` when it could not be read or written (nothing left behind).
+[[nodiscard]] bool text_as_pdf(const std::string& real_path, std::string_view width,
+                               const std::string& pdf_path, std::string* why = nullptr);
+// Where "Archivo PDF" writes the document of the text file `real_path`.
+std::string pdf_of_text_file(const std::string& real_path);
+
+// A document (an invoice, a receipt, a cheque) goes to the user's own
+// printer (VEKPRIN through the printers setting) as one job, whatever
+// destination a report chose before: IMPARC is neither read nor changed.
+// `bytes` is the whole text with its printer codes, spooled in this
+// workstation's work folder. False (the message shown) when the printer is
+// not configured, the spool could not be written or the command failed.
+[[nodiscard]] bool print_document(std::string_view bytes, std::string_view title);
+
 // The printer choice of the text-printing program without its preview:
 // the configured printers, the user's own first, and "Cancelar". The name
 // chosen; "" for "Cancelar".
@@ -102,6 +123,10 @@ output::Printers printers();
 // Prints a file on the named printer; false (message shown) when the name
 // is unknown or its command fails.
 [[nodiscard]] bool print_file(std::string_view printer, const std::string& real_path, std::string_view title);
+
+// A path of this machine in pieces that fit output_notice's lines, parted
+// after a "/".
+std::vector<std::string> path_lines(const std::string& real_path);
 
 // A message in the standard box from row 10 (rows 10-14 for up to three
 // lines of up to 57 characters, taller for more), acknowledged, then the

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "output_fixture.h"
+#include "tests/support/readers.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
 #include "shell/state.h"
@@ -400,6 +401,57 @@ TEST_F(OutputTest, ThePreviewShowsThePageAsPrinted) {
   EXPECT_EQ(at(2, 0, 8), "TITULO  ") << screen();
   EXPECT_EQ(at(3, 0, 9), "__CODIGO ");
   EXPECT_EQ(read("VEKTORA/VEKTXT/LISTA.TXT"), "\x0E" "TITULO\r\n  CODIGO\r________\r\n");
+}
+
+TEST_F(OutputTest, TheChoiceWindowWritesTheSamePagesAsAPdfDocument) {
+  // Two pages (a form feed parts them), a line printed over, printer codes,
+  // and a condensed line as wide as the 132 columns of its paper.
+  const std::string wide = "X" + std::string(130, '-') + "Y";
+  write("VEKTORA/VEKTXT/RECIBO.TXT", "\x0F" "RECIBO DE CAJA  No. 15\r\n  VALOR\r_______\r\n\f" + wide + "\r\n\f");
+  mc.keys("A{Enter}");  // "Archivo PDF", then the path acknowledged
+  NODOSIMP("\\VEKTORA\\VEKTXT\\RECIBO.TXT", "132", "SEL");
+  EXPECT_EQ(mc.keys_pending(), 0u);
+  EXPECT_EQ(jobs(), 0);  // nothing printed
+  const std::string pdf = root + "/VEKTORA/VEKPDF/RECIBO.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = pdf_as_text(pdf, root);
+  const size_t page_break = text.find('\f');
+  ASSERT_NE(page_break, std::string::npos) << text;
+  EXPECT_NE(text.find("RECIBO DE CAJA"), std::string::npos) << text;
+  EXPECT_NE(text.find("No. 15"), std::string::npos) << text;
+  EXPECT_NE(text.find("__VALOR"), std::string::npos) << "the line printed over, merged:\n" << text;
+  EXPECT_LT(text.find("VALOR"), page_break);
+  EXPECT_GT(text.find(wide), page_break) << "the wide line is cut or wrapped:\n" << text;
+  EXPECT_EQ(text.find('\f', page_break + 1), text.size() - 1) << "no empty page after the last form feed";
+  EXPECT_EQ(read("VEKTORA/VEKTXT/RECIBO.TXT").substr(0, 1), "\x0F");  // the text file is left as it was
+
+  // PRE/SEL offers it after the preview; a file that cannot be read says so.
+  mc.keys("{Esc}A{Enter}");
+  NODOSIMP("\\VEKTORA\\VEKTXT\\RECIBO.TXT", "80", "PRE/SEL");
+  EXPECT_EQ(mc.keys_pending(), 0u);
+  mc.keys("A");
+  run_until_waiting([] { NODOSIMP("\\VEKTORA\\VEKTXT\\FALTA.TXT", "80", "SEL"); });
+  EXPECT_NE(screen().find("No se pudo generar el documento"), std::string::npos) << screen();
+  EXPECT_FALSE(fs::exists(root + "/VEKTORA/VEKPDF/FALTA.pdf"));
+}
+
+TEST_F(OutputTest, DocumentsGoToTheUserPrinterWhateverTheReportsChose) {
+  st().IMPARC = 2;  // the last report went to the screen
+  st().LPT = "OTRA";
+  EXPECT_TRUE(print_document("\x1B" "@FACTURA\r\n", "FACTURA"));
+  ASSERT_EQ(jobs(), 1);
+  EXPECT_EQ(job_bytes(), "\x1B" "@FACTURA\r\n");
+  const std::string args = job_args();
+  EXPECT_EQ(args.substr(args.find('\n') + 1), "otra\n");
+  EXPECT_FALSE(fs::exists(args.substr(0, args.find('\n'))));  // the spool is gone
+  EXPECT_EQ(st().IMPARC, 2);
+
+  // A printer the setting does not know: said, nothing sent.
+  st().LPT = "LPT7";
+  mc.keys("{Enter}");
+  EXPECT_FALSE(print_document("FACTURA\r\n", "FACTURA"));
+  EXPECT_EQ(mc.keys_pending(), 0u);
+  EXPECT_EQ(jobs(), 1);
 }
 
 TEST_F(OutputTest, SamplePageGoesToTheUserPrinterAsOneRawJob) {
