@@ -30,7 +30,8 @@ std::string too_large(const Invoice& inv, const Totals& t) {
 namespace {
 
 // "IVA = 19" or "IVA.01 = 19": the key and its value; false for other lines.
-bool setting_line(const std::string& line, std::string& key, std::string& value) {
+bool setting_line(std::string line, std::string& key, std::string& value) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // a file written with CR LF
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
   key = upper(trim(line.substr(0, eq)));

@@ -16,6 +16,7 @@
 #include "catalog/fileset.h"
 #include "catalog/layouts.h"
 #include "entry/posting.h"
+#include "platform/output/output.h"
 #include "shell/areas.h"
 #include "shell/paths.h"
 
@@ -292,6 +293,41 @@ void demo_interface(const Settings& s) {
 
 }  // namespace
 
+// The documents' layouts: the invoice's entry on the demo's income, VAT
+// and receivable sub-accounts, and a cheque layout for its bank; the
+// invoices' VAT at today's rate.
+void document_layouts(const std::string& year) {
+  if (!db().use("HFAC", path("HF", year), OpenMode::Shared) || !db().use("HCHE", path("HH", year), OpenMode::Shared))
+    throw std::runtime_error("the demo books cannot open the document layouts");
+  Table& invoice = *db().find("HFAC");
+  invoice.go_to(1);
+  if (!invoice.eof() && invoice.lock_record()) {
+    for (const auto& [f, v] : {std::pair{"HFINGCTA", "413505"}, {"HFIVACTA", "240805"}, {"HFCXCCTA", "130505"},
+                               {"HFCIUDAD", "BOGOTA"}})
+      invoice.put(f, v);
+    for (const char* f : {"HFINGTER", "HFIVATER", "HFCXCTER"}) invoice.put(f, Amount());
+    invoice.unlock();
+  }
+  Table& cheques = *db().find("HCHE");
+  add_row(cheques, {{"HCHCOD1", catalog::third_party_key(kBank)}, {"HCHCONT", "D"}});
+  // Day, month, year, amount, payee and the two lines in words: the
+  // cheque of the bank's draft form.
+  const int at[] = {1, 40, 1, 46, 1, 50, 1, 60, 4, 12, 6, 12, 8, 2};
+  const char* fields[] = {"HCHDIAF", "HCHDIAC", "HCHMESF", "HCHMESC", "HCHANOF", "HCHANOC", "HCHVALF",
+                          "HCHVALC", "HCHORDF", "HCHORDC", "HCHSUF1", "HCHSUC1", "HCHSUF2", "HCHSUC2"};
+  if (cheques.lock_record()) {
+    for (size_t i = 0; i < 14; ++i) cheques.put(fields[i], Amount::of(at[i]));
+    cheques.unlock();
+  }
+  db().commit_all();
+  db().close("HFAC");
+  db().close("HCHE");
+  const std::string rate = output::find_nocase(resolve("\\VEKTORA\\SYS\\DOCUMENTOS.TXT"));
+  std::string had;
+  if (!output::read_file(rate, had) && !output::replace_file(rate, "# El IVA de las facturas de venta.\r\nIVA." + std::string(kCompany) + " = 19\r\n"))
+    throw std::runtime_error("the demo cannot write " + rate);
+}
+
 void demo_books(const Settings& s) {
   const std::string year = year_of(s);
   reset_db();
@@ -305,6 +341,7 @@ void demo_books(const Settings& s) {
     open_shared("HAXI", "HP", year);
     catalogue();
     inflation_adjustment();
+    document_layouts(year);
     for (int m = 1; m <= 3; ++m) {
       open_shared("HMOV", "HO", year, strzero(m, 2));
       month(m, s.today.year());

@@ -29,6 +29,8 @@ struct Item {
 class InvoiceTest : public CatalogueTest {
  protected:
   std::string printer_dir;
+  Amount demo_rate;
+  documents::InvoiceLayout demo_layout;
 
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -40,6 +42,13 @@ class InvoiceTest : public CatalogueTest {
     write(printer_dir + "/IMPRESORAS.TXT", "LPT1. = " + printer_dir + "/printer.sh {archivo}\n");
     ::setenv("VEKTORA_IMPRESORAS", (printer_dir + "/IMPRESORAS.TXT").c_str(), 1);
     st().LPT = "LPT1.";
+    demo_rate = documents::vat_rate("01");
+    {
+      auto t = shared("HF");
+      demo_layout = documents::invoice_layout_of(*t);
+    }
+    // The demo company's rate is today's; these invoices use the default.
+    std::filesystem::remove(output::find_nocase(resolve("\\VEKTORA\\SYS\\DOCUMENTOS.TXT")));
     layout({{"HFINGCTA", "413505"}, {"HFIVACTA", "240805"}, {"HFCXCCTA", "130505"}, {"HFCIUDAD", "BOGOTA"},
             {"HFINGTER", "0"}, {"HFIVATER", "0"}, {"HFCXCTER", "0"}});
   }
@@ -182,6 +191,17 @@ TEST_F(InvoiceTest, AnInvoiceIsPostedWholeThenPrintedOnTheUsersPrinter) {
   EXPECT_EQ(st().IMPARC, 2);
 }
 
+TEST_F(InvoiceTest, TheDemoIssuesInvoicesOnItsOwnAccountsAtTodaysRate) {
+  EXPECT_EQ(demo_rate.str(), "19");
+  EXPECT_EQ(demo_layout.income_account, "413505  ");
+  EXPECT_EQ(demo_layout.vat_account, "240805  ");
+  EXPECT_EQ(demo_layout.receivable_account, "130505  ");
+  EXPECT_EQ(rtrim(demo_layout.city), "BOGOTA");
+  auto cheques = table::Table::open(resolve(base("HH") + ".DBF"), table::OpenMode::Shared);
+  ASSERT_TRUE(cheques);
+  EXPECT_TRUE(documents::find_cheque_layout(*cheques, "860000001"));
+}
+
 TEST_F(InvoiceTest, NoAtImprimirStoresNothingAndTheSameNumberIsProposedAgain) {
   const int64_t before = last_invoice();
   run_invoices(invoice({{"", "ESCRITORIO", "1", "100"}}, "N") + done());
@@ -245,6 +265,8 @@ TEST_F(InvoiceTest, TheVatRateIsASettingWithSixteenPercentByDefault) {
   write(file, "# impuestos\nIVA = 19\nIVA.07 = 5\n");
   EXPECT_EQ(documents::vat_rate("01").str(), "19");
   EXPECT_EQ(documents::vat_rate("07").str(), "5");
+  write(file, "IVA = 12\r\n");  // lines ended as an editor of the office may end them
+  EXPECT_EQ(documents::vat_rate("01").str(), "12");
   write(file, "IVA = diecinueve\n");
   EXPECT_EQ(documents::vat_rate("01").str(), "16");
   std::filesystem::remove(file);

@@ -17,6 +17,13 @@ constexpr const char* kBank = "860000001";  // BANCO DE LA SABANA S.A.
 
 class PrintLayouts : public CatalogueTest {
  protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    // Without the demo's own cheque layout.
+    auto t = table::Table::open(resolve(base("HH") + ".DBF"), table::OpenMode::Exclusive);
+    ASSERT_TRUE(t);
+    t->zap();
+  }
   // Every row of the cheque layouts, deleted ones included: bank, kind,
   // the fourteen positions, and "*" when marked.
   static std::vector<std::string> cheque_rows() {
