@@ -401,8 +401,10 @@ class Journal final : public WriteHook {
     }
     if (mode_ == Mode::Apply) return false;
     // A write before the commit (a memo, a large cache written early): its
-    // before-image is made durable first, and its table marked.
+    // before-image is made durable first, and its table marked. Its file is
+    // flushed with the others before the commit point.
     note(uint32_t(fi), off, buf, n, static_cast<const char*>(before));
+    files_[fi].written = true;
     mark_table(files_[fi].table);
     write_pending(true);
     return false;
@@ -423,7 +425,10 @@ class Journal final : public WriteHook {
     }
     mode_ = Mode::Immediate;
   }
-  bool has_writes() const { return !captured_.empty() || !images_.empty(); }
+  bool has_writes() const {
+    return !captured_.empty() || !images_.empty() ||
+           std::any_of(files_.begin(), files_.end(), [](const JFile& f) { return f.written; });
+  }
 
   void journal_captured() {
     for (auto& c : captured_)

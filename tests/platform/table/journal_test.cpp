@@ -626,6 +626,61 @@ TEST_F(JournalTest, AMemoWrittenInsideAGroupIsUndoneWithIt) {
   EXPECT_EQ(journals(dir), 0);
 }
 
+// Memo text goes to its file while the group runs, before the commit.
+// That file was never flushed with the group's other files, so a power cut
+// after a reported commit lost the text the committed record points at.
+TEST_F(JournalTest, AMemoWrittenInsideACommittedGroupSurvivesAPowerCut) {
+  struct Case {
+    const char* what;
+    std::string note;  // the new text: in the old block, or in new blocks
+    testing::PowerCut::Mode mode;
+    uint64_t seed;
+  };
+  const std::string in_place(20, 'p'), longer(1500, 'l');
+  const Case cases[] = {
+      {"same blocks, all dropped", in_place, testing::PowerCut::DropAll, 1},
+      {"new blocks, all dropped", longer, testing::PowerCut::DropAll, 1},
+      {"same blocks, pages at random", in_place, testing::PowerCut::Random, 7},
+      {"new blocks, pages at random", longer, testing::PowerCut::Random, 7},
+      {"new blocks, pages at random", longer, testing::PowerCut::Random, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + (" seed " + std::to_string(c.seed)));
+    const std::string d = dir + "m" + std::to_string(&c - cases) + "/";
+    std::filesystem::create_directory(d);
+    Table::create(d + "M.DBF", {{"CODE", 'C', 4}, {"NOTE", 'M', 10}});
+    {
+      auto m = Table::open(d + "M.DBF");
+      EXPECT_TRUE(m->append_blank());
+      m->put("CODE", "X");
+      m->put("NOTE", "old note");
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      testing::PowerCut power(c.seed, c.mode);
+      OsOverride guard(&power);
+      auto m = Table::open(d + "M.DBF", OpenMode::Shared);
+      WriteGroup g;
+      if (!g.lock({m.get()})) ::_exit(4);
+      m->go_top();
+      m->put("NOTE", c.note);
+      m->put("CODE", "Y");
+      g.commit();  // reported done
+      power.cut();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto m = Table::open(d + "M.DBF");
+    m->go_top();
+    EXPECT_EQ(rtrim(m->c("CODE")), "Y");
+    std::string note;
+    EXPECT_NO_THROW(note = m->m("NOTE"));
+    EXPECT_TRUE(note == c.note) << "the memo holds " << note.size() << " bytes: " << note.substr(0, 30);
+  }
+}
+
 TEST_F(JournalTest, StructuralChangesAreRefusedInsideAGroup) {
   Open o = open(dir, OpenMode::Exclusive);
   WriteGroup g;
