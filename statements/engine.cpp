@@ -220,8 +220,8 @@ std::vector<WorkRow> accumulate(const Accumulation& acc, const MasterSource& sou
         WorkRow w = row_of(r, code);
         w.a = apply_sign(acc.sign, class_digit(code), natu, raw);
         if (acc.kind == AmountKind::Months) {
-          for (int k = 1; k <= 12; ++k) w.months.push_back(r.debit[k]);
-          for (int k = 1; k <= 12; ++k) w.months.push_back(r.credit[k]);
+          for (int k = 1; k <= 13; ++k) w.months.push_back(r.debit[k]);
+          for (int k = 1; k <= 13; ++k) w.months.push_back(r.credit[k]);
         }
         out.add(std::move(w));
       }

@@ -137,7 +137,7 @@ struct WorkRow {
   char n = ' ', d = ' ', b = ' ';
   Amounts a;        // after the sign rule
   Amount weight;    // HMBORRAR
-  // Months kind only: the debits of 01..12, then the credits, at 0..23.
+  // Months kind only: the debits of 01..13, then the credits, at 0..25.
   std::vector<Amount> months;
 };
 

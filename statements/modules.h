@@ -95,6 +95,10 @@ struct Module {
   // page: the spreadsheet ("Excell") and the printing kit.
   const TableOutput* sheet = nullptr;
   const TableOutput* kit = nullptr;
+  // The spreadsheet's comparative ("Comparativo" Si): its own work table
+  // (the months' columns) and sheet.
+  const WorkTableSpec* comparative_work = nullptr;
+  const TableOutput* comparative_sheet = nullptr;
   bool archivo_line = true;  // "Archivo:" + the report file after the eject
   bool viewer = true;        // the screen output shows the file in the viewer
   bool third_parties = false;  // the third-party table is opened (addresses)
@@ -105,6 +109,12 @@ struct Module {
   // Raw rows of the shared monthly table show their opening balance as
   // stored instead of the balance to the month.
   bool opening = false;
+  // Esc at the level menu leaves the statement as "Salir" does (the
+  // statements on the shared monthly table); elsewhere the menu stays.
+  bool esc_leaves = false;
+  // The cancel hint reads "Interrumpir el REPORTE" (row 19, column 53)
+  // instead of the common one.
+  bool report_hint = false;
 };
 
 // Every statement module built, in menu order.

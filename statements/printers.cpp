@@ -21,17 +21,19 @@ Amount net(const Amount& first, const Amount& second) {
   return first.negative() ? first + second : first - second;
 }
 
-// The balance rule of the totals: the result that makes assets equal
-// liabilities and equity.
-Amount balance_result(const Amount& assets, const Amount& p) {
-  return p.negative() ? -(assets + p) : assets - p;
-}
-
 Amounts plus(const Amounts& x, const Amounts& y) {
   return {x.previous + y.previous, x.debits + y.debits, x.credits + y.credits, x.balance + y.balance};
 }
 
 }  // namespace
+
+Amount balance_result(const Amount& assets, const Amount& p) {
+  return p.negative() ? -(assets + p) : assets - p;
+}
+
+Amount balance_check(const Amount& assets, const Amount& p, const Amount& result) {
+  return p.negative() ? assets + p + result : assets - (p + result);
+}
 
 void Sums::add(const Row& r) {
   const char c = class_digit(r.code);
@@ -214,8 +216,7 @@ std::vector<Line> totals_lines(TotalsRule rule, const Sums& s, const PageLayout&
     case TotalsRule::None: return {};
     case TotalsRule::Balance: {
       const Amount res = balance_result(assets.balance, p.balance);
-      const Amount cuadre = p.balance.negative() ? assets.balance + p.balance + res
-                                                 : assets.balance - (p.balance + res);
+      const Amount cuadre = balance_check(assets.balance, p.balance, res);
       Line r = one("RESULTADO DEL EJERCICIO", res);
       r.cells.push_back({layout.cuadre, amt(cuadre)});
       return {one("ACTIVO ", assets.balance), one("PASIVO Y PATRIMONIO", p.balance), r};

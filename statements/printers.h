@@ -45,6 +45,9 @@ struct Row {
   std::string code, name;
   char n = ' ', d = ' ', b = ' ';
   Amounts a;  // previous, debits, credits, new balance
+  // The comparative's work table only: the debits of 01..13, then the
+  // credits (a.balance is then the opening balance).
+  std::vector<Amount> months;
 };
 
 // The sums one report run gathers: by class digit, and the debits and
@@ -204,6 +207,12 @@ PageLayout movement_third_parties(int code_caption, int balance_caption, int lab
 
 LevelRules level_rules(Recognition rec, std::array<Emphasis, 6> emphasis, SumLevel sums,
                        ThirdPartyRows third, TotalsRule totals, bool file_name_lines = false);
+
+// The balance rule of the totals: the result that makes assets equal
+// liabilities and equity (either sign convention), and the check figure
+// left after it, 0 when the rule holds.
+Amount balance_result(const Amount& assets, const Amount& p);
+Amount balance_check(const Amount& assets, const Amount& p, const Amount& result);
 
 // The totals lines of a rule, from the sums (the labels at the layout's
 // label column).

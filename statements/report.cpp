@@ -37,6 +37,7 @@ class Reader {
         d_(t.field_index("HMD") >= 0),
         b_(t.field_index("HMB") >= 0),
         movement_(t.field_index("HMANTERI") >= 0),
+        months_(t.field_index("HBDEBI01") >= 0),
         order_(t.field_index("HMCORDEN") >= 0) {
     if (raw_) {
       const std::string& mes = st().MES;
@@ -70,11 +71,15 @@ class Reader {
       if (movement_) r.a = {t.n("HMANTERI"), t.n("HMDEBITO"), t.n("HMCREDIT"), {}};
       r.a.balance = t.n("HMSALDOS");
     }
+    if (months_) {
+      for (const char* column : {"HBDEBI", "HBCRED"})
+        for (int m = 1; m <= 13; ++m) r.months.push_back(t.n(column + catalog::period_text(m)));
+    }
     return r;
   }
 
  private:
-  bool raw_, range_, opening_, rounds_, n_, d_, b_, movement_, order_;
+  bool raw_, range_, opening_, rounds_, n_, d_, b_, movement_, months_, order_;
   std::string debit_, credit_;
 };
 
@@ -231,6 +236,16 @@ void footer(const Module& m, reports::Sink& out) {
   }
 }
 
+void cancel_hint(const Module& m) {
+  if (!m.report_hint) return INTERRUMPIR();
+  Console& c = con();
+  c.set_colour(st().COLOD);
+  c.say(19, 53, "Interrumpir el REPORTE");
+  c.set_colour(st().COLOW);  // the I blinks
+  c.say(19, 53, "I");
+  c.set_colour(st().CASEO);
+}
+
 }  // namespace
 
 bool run_report(const Module& m, const Choice& choice, bool viewer) {
@@ -238,7 +253,10 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   const bool sheet = (m.chooser == Chooser::PrinterScreenSheet && s.IMPARC == 3) ||
                      (m.chooser == Chooser::Kit && s.NDEVICE == 4);
   // The kit previews what has no spreadsheet of its own.
-  const TableOutput* whole = sheet && m.sheet ? m.sheet : m.chooser == Chooser::Kit ? m.kit : nullptr;
+  const TableOutput* whole = sheet && comparative_asked(m) ? m.comparative_sheet
+                             : sheet && m.sheet           ? m.sheet
+                             : m.chooser == Chooser::Kit  ? m.kit
+                                                          : nullptr;
   if (m.work.shared) {
     BuildOptions o;
     o.mes = std::stoi(s.MES);
@@ -276,7 +294,7 @@ bool run_report(const Module& m, const Choice& choice, bool viewer) {
   const std::unique_ptr<reports::Sink> out = reports::make_sink(reports::Destination::Text, report);
   run.attach(*out);
   if (!t.eof()) run.set_first_class(reader.read(t).name);
-  if (viewer) INTERRUMPIR();
+  if (viewer) cancel_hint(m);
   if (!out->open()) return false;
   while (!t.eof()) {
     const Row r = reader.read(t);

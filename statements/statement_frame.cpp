@@ -2,6 +2,7 @@
 #include "statements/statement_frame.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/output/output.h"
@@ -151,7 +152,7 @@ bool entry_dialog(const Module& m) {
 // The statement's tables: the work table open as HBAL, and the third
 // parties when the statement shows their addresses.
 BuildResult open_tables(const Module& m) {
-  BuildResult r = build_work_table(m.work, options());
+  BuildResult r = build_work_table(comparative_asked(m) ? *m.comparative_work : m.work, options());
   if (r.status != BuildStatus::Built || !m.third_parties) return r;
   const State& s = st();
   if (!db().use("HTER", resolve(s.HTER + ".DBF"), table::OpenMode::Shared,
@@ -312,14 +313,24 @@ void report_total(Menu& menu) {
   if (confirm()) run_report(m, Choice{});
 }
 
+// The light bar with Esc its own: 0 on Esc. The routine bound to Esc (the
+// screen saver) is released while the bar waits, else Esc never reaches it.
+int choose_or_escape(const std::vector<Prompt>& prompts) {
+  struct Released {
+    std::function<void()> bound = con().set_key(key::Esc, {});
+    ~Released() { con().set_key(key::Esc, bound); }
+  } released;
+  return con().menu(prompts);
+}
+
 void level_menu(const Module& m) {
   Menu menu(m);
   const std::vector<Prompt> prompts = menu_prompts(m);
   const int total = m.depth + 1, leave = m.depth + 2;
   for (;;) {
     draw_menu();
-    const int k = kit::choose(prompts);
-    if (k == leave) return;
+    const int k = m.esc_leaves ? choose_or_escape(prompts) : kit::choose(prompts);
+    if (k == 0 || k == leave) return;
     if (k == total)
       report_total(menu);
     else
@@ -328,6 +339,12 @@ void level_menu(const Module& m) {
 }
 
 }  // namespace
+
+bool comparative_asked(const Module& m) {
+  const State& s = st();
+  return m.comparative_work && m.comparative_sheet && s.NDEVICE == 4 && s.V_COMPARA == "S" &&
+         sink_available(Sink::Excel);
+}
 
 std::string level_text(const Choice& c) {
   static const char* const kNames[] = {"", "Clase  ", "Grupo  ", "Cuenta ", "Subcta ", "Auxilia", "Total  "};

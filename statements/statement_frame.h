@@ -28,6 +28,9 @@ namespace vek::statements {
 // closed on return.
 void run_statement(const Module& m);
 
+// The spreadsheet's comparative was asked and the statement has one.
+bool comparative_asked(const Module& m);
+
 // The level a report covers: 1..5 a class .. auxiliary code, 6 the whole
 // statement.
 struct Choice {

@@ -36,11 +36,11 @@ const LevelPrinter kBAAT(movement_third_parties(1, 116, 19),
                                TotalsRule::StoredSigns));
 
 // The spreadsheets: by accounts, sub-accounts and auxiliaries; with the
-// third parties in a column of their own, whose check row adds the credit
-// classes.
-const TrialBalanceSheet kSheetBAAC(kBAAC, false, false);
-const TrialBalanceSheet kSheetBAAS(kBAAS, false, false);
-const TrialBalanceSheet kSheetBAAA(kBAAA, true, true);
+// third parties' numbers in a column of their own. Each ends on the check
+// row of the four amounts.
+const StatementSheet kSheetBAAC(kBAAC, {.totals = SheetTotals::TrialBalance});
+const StatementSheet kSheetBAAS(kBAAS, {.totals = SheetTotals::TrialBalance});
+const StatementSheet kSheetBAAA(kBAAA, {.number_caption = "TERCERO", .totals = SheetTotals::TrialBalance});
 
 // ---- the work tables -------------------------------------------------------------------
 // Text output: the balance and memorandum classes; the spreadsheet takes
@@ -123,7 +123,8 @@ const Module kModules[] = {
      .loop = Loop::BalanceClasses,
      .memorandum_needs_order = true,
      .printer = &kBAAT,
-     .routines = {"NIVELAA4", "FILTAA4", "REPORAA4", "REPOTAA4"}},
+     .routines = {"NIVELAA4", "FILTAA4", "REPORAA4", "REPOTAA4"},
+     .esc_leaves = true},
 };
 
 const bool kRegistered = [] {

@@ -6,6 +6,7 @@
 #include "statements/modules.h"
 #include "statements/printers.h"
 #include "statements/statement_kit.h"
+#include "statements/statement_sheet.h"
 
 namespace vek::statements {
 namespace {
@@ -35,6 +36,32 @@ const KitOutput kKitBALC(kBALC, {.stem = "Balactas", .nfile = 1, .doc_title = "B
 const KitOutput kKitBALS(kBALS, {.stem = "Balasubc", .nfile = 2, .doc_title = "Balance Subcuentas",
                                  .closing_rule = true, .total = 65, .cuadre = 78, .bold_totals = true});
 
+// Their spreadsheets. Down to the third parties: number, check digit and,
+// with the exogenous data, address and phone; amounts from the third
+// parties' column to the classes'. The other two: classes, groups and the
+// lower levels in three columns.
+const StatementSheet kSheetBALA(kBALA, {.file = "BALATERC",
+                                        .title_column = 4,
+                                        .number_caption = "Nit/Ced/Cod",
+                                        .check_digit = true,
+                                        .contact = true,
+                                        .name_width = 50,
+                                        .by_level = {0, 5, 4, 3, 2, 1, 1},
+                                        .amounts = 5,
+                                        .totals = SheetTotals::DebitsCredits,
+                                        .wrong_code = "*******************************************"});
+const StatementSheet kSheetBALC(kBALC, {.file = "BALACTAS",
+                                        .by_level = {0, 3, 2, 1, 1, 1, 1},
+                                        .amounts = 3,
+                                        .totals = SheetTotals::AssetsLiabilities});
+const StatementSheet kSheetBALS(kBALS, {.file = "BALASUBC",
+                                        .amount_width = 17,
+                                        .by_level = {0, 3, 2, 1, 1, 1, 1},
+                                        .amounts = 3,
+                                        .totals = SheetTotals::DebitsCredits,
+                                        .result_label = "RESULTADO"});
+const ComparativeSheet kComparativeBALS(kBALS, "BALASUBC");
+
 // ---- the work tables -------------------------------------------------------------------
 WorkTableSpec work(const char* routine, WorkLayout layout, Prune prune) {
   WorkTableSpec w;
@@ -62,6 +89,14 @@ WorkTableSpec sub_accounts() {
 
 // With memorandum accounts the program dropped every posting row here,
 // which are this balance's third parties: they stay.
+// The comparative: the sub-accounts' opening balances and each month's
+// debits and credits.
+const WorkTableSpec kMonthsBALS = [] {
+  WorkTableSpec w = work("BALSC", {50, true, false, false, false, true, true}, Prune::ZeroWeight);
+  w.prune_postings_ordered = true;
+  return w;
+}();
+
 WorkTableSpec third_parties() {
   WorkTableSpec w = work("BALA", {50, true, true, true, false, true}, Prune::ZeroWeight);
   w.alphabetical = true;
@@ -70,7 +105,7 @@ WorkTableSpec third_parties() {
 }
 
 Module kit(const char* name, const char* menu, const char* title, Prompts prompts, WorkTableSpec w,
-           int depth, const LevelPrinter* printer, const KitOutput* output,
+           int depth, const LevelPrinter* printer, const KitOutput* output, const StatementSheet* sheet,
            std::array<const char*, 4> routines) {
   return Module{.name = name,
                 .menu_title = menu,
@@ -84,19 +119,23 @@ Module kit(const char* name, const char* menu, const char* title, Prompts prompt
                 .check = ClassCheck::Balance,
                 .loop = Loop::BalanceClasses,
                 .printer = printer,
+                .sheet = sheet,
                 .kit = output,
+                .comparative_work = sheet == &kSheetBALS ? &kMonthsBALS : nullptr,
+                .comparative_sheet = sheet == &kSheetBALS ? &kComparativeBALS : nullptr,
+                .third_parties = sheet == &kSheetBALA,
                 .routines = routines};
 }
 
 const Module kModules[] = {
     kit("V96BALA", "REPORTE DE TERCEROS ACUMULADOS", "       BALANCE DE TERCEROS ACUMULADOS        ",
-        {true, true, true, true}, third_parties(), 4, &kBALA, &kKitBALA,
+        {true, true, true, true}, third_parties(), 4, &kBALA, &kKitBALA, &kSheetBALA,
         {"NIVELSA4", "FILTSA4", "REPBALA", "REPBALA"}),
     kit("V96BALC", "REPORTE BALANCE DE CUENTAS", "             BALANCE DE CUENTAS              ",
-        {false, true, false, false}, accounts(), 3, &kBALC, &kKitBALC,
+        {false, true, false, false}, accounts(), 3, &kBALC, &kKitBALC, &kSheetBALC,
         {"NIVELB3", "FILTB3", "REPBALC", "REPBALC"}),
     kit("V96BALS", "REPORTE BALANCE DE SUBCUENTAS", "    BALANCE DE SUBCUENTAS Y NIVEL AUXILIAR   ",
-        {false, true, false, false}, sub_accounts(), 4, &kBALS, &kKitBALS,
+        {false, true, false, false}, sub_accounts(), 4, &kBALS, &kKitBALS, &kSheetBALS,
         {"NIVEBS", "FILTBS", "REPBALS", "REPBALS"}),
 };
 

@@ -4,6 +4,7 @@
 // and credits and the resulting balance, as stored.
 #include "statements/modules.h"
 #include "statements/printers.h"
+#include "statements/statement_sheet.h"
 
 namespace vek::statements {
 namespace {
@@ -27,6 +28,13 @@ LevelRules range_rules(TotalsRule totals) {
 const LevelPrinter kBALP(periods(), range_rules(TotalsRule::TrialBalance));
 const LevelPrinter kBARCO(periods(), range_rules(TotalsRule::ResultMovement));
 
+// Its spreadsheet: the four amounts of the range at every level, whole
+// units shown; the totals rounded to cents.
+const StatementSheet kSheetBALP(kBALP, {.balance_caption = "NUEVO SALDO",
+                                        .picture = "999,999,999,999",
+                                        .totals = SheetTotals::DebitsCredits,
+                                        .round_totals = true});
+
 WorkTableSpec range(const char* routine, const char* classes, const char* excel_classes) {
   WorkTableSpec w;
   w.routine = routine;
@@ -49,6 +57,7 @@ const Module kModules[] = {
      .check = ClassCheck::BalancePeriods,
      .loop = Loop::ToEnd,
      .printer = &kBALP,
+     .sheet = &kSheetBALP,
      .routines = {"NIVEBACO", "FILTRABO", "REPO1BACO", "REPO2BACO"},
      .heading = Heading::Range},
     {.name = "V96BARCO",

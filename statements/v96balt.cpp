@@ -4,6 +4,7 @@
 // whole master rows copied into the shared monthly table.
 #include "statements/modules.h"
 #include "statements/printers.h"
+#include "statements/statement_sheet.h"
 
 namespace vek::statements {
 namespace {
@@ -47,6 +48,14 @@ const LevelPrinter kBALT(third_parties({0, 99, 99, 78, 57, 57, 57}, 29, 78, 99),
                              {E::Plain, E::Always, E::Always, E::Always, E::WhenAuxiliariesOrDetail,
                               E::UnlessNoDetail},
                              SumLevel::AccountTitles, ThirdPartyRows::Balance, TotalsRule::Balance, true)));
+// Its spreadsheet: the number after the code, the amount stepping right
+// as the level rises (lower levels, accounts, groups, classes).
+const StatementSheet kSheetBALT(kBALT, {.title_column = 3,
+                                        .number_caption = "Nit/Ced/Cod",
+                                        .amount_width = 17,
+                                        .by_level = {0, 4, 3, 2, 1, 1, 1},
+                                        .totals = SheetTotals::DebitsCredits,
+                                        .wrong_code = "CUETNA ERRADA"});
 const LevelPrinter kBACI(opening_titles(), level_rules(Recognition::ChangeOfCode,
                                                        {E::Plain, E::Always, E::Always, E::Always},
                                                        SumLevel::AccountTitles, ThirdPartyRows::None,
@@ -66,7 +75,9 @@ WorkTableSpec month() {
   WorkTableSpec w;
   w.routine = "BATCTAS";
   w.classes = "012389";
-  w.excel_classes = "01234567";
+  // The spreadsheet takes the result classes too (the memorandum classes
+  // only when asked, in class order).
+  w.excel_classes = "0123456789";
   w.layout = WorkLayout{50, true, true, true, false, true};
   w.class_order = true;
   w.alphabetical = true;
@@ -88,7 +99,7 @@ WorkTableSpec shared(const char* routine) {
 
 Module opening(const char* name, const char* menu, const char* title, const char* file, Prompts prompts,
                const char* routine, int depth, ClassCheck check, const LevelPrinter* printer,
-               std::array<const char*, 4> routines, Heading heading) {
+               std::array<const char*, 4> routines, Heading heading, bool report_hint = false) {
   return Module{.name = name,
                 .menu_title = menu,
                 .report_title = title,
@@ -103,7 +114,9 @@ Module opening(const char* name, const char* menu, const char* title, const char
                 .printer = printer,
                 .routines = routines,
                 .heading = heading,
-                .opening = true};
+                .opening = true,
+                .esc_leaves = true,
+                .report_hint = report_hint};
 }
 
 const Prompts kNone{};
@@ -122,14 +135,15 @@ const Module kModules[] = {
      .check = ClassCheck::Balance,
      .loop = Loop::BalanceClasses,
      .printer = &kBALT,
+     .sheet = &kSheetBALT,
      .archivo_line = false,
      .routines = {"NIVELS4", "FILTS4", "REPORS4", "REPOTS4"}},
     opening("V96BACI", "REPORTE BALANCE DE CUENTAS SALDOS INICIALES",
             "     BALANCE DE CUENTAS SALDOS INICIALES     ", "BARS", kNone, "BACI", 3, ClassCheck::None, &kBACI,
-            {"NIVEL3", "FILT3", "REPOR3", "REPOT3"}, Heading::NoMark),
+            {"NIVEL3", "FILT3", "REPOR3", "REPOT3"}, Heading::NoMark, true),
     opening("V96BASI", "REPORTE BALANCE DE SUBCUENTAS SALDOS INICIALES",
             "   BALANCE DE SUBCUENTAS SALDOS INICIALES    ", "BASI", kNone, "BASI", 4, ClassCheck::None, &kBASI,
-            {"NIVEL4", "FILT4", "REPOR4", "REPOT4"}, Heading::NoMark),
+            {"NIVEL4", "FILT4", "REPOR4", "REPOT4"}, Heading::NoMark, true),
     opening("V96BATI", "REPORTE BALANCE DE TERCEROS SALDOS INICIALES",
             "       BALANCE DE TERCEROS ACUMULADOS        ", "BARS", kAll, "BATI", 4, ClassCheck::Balance, &kBATI,
             {"NIVELSAI", "FILTSAI", "REPORSAI", "REPOTSAI"}, Heading::Standard),

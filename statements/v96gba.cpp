@@ -122,7 +122,8 @@ const Module kModules[] = {
      .loop = Loop::ToEnd,
      .printer = &kGBAA,
      .routines = {"NIVELSG4", "FILTSG4", "REPORSG4", "REPOTSG4"},
-     .heading = Heading::Annex},
+     .heading = Heading::Annex,
+     .esc_leaves = true},
     {.name = "V96GBAS",
      .menu_title = "ANEXO BALANCE DE SUBCUENTAS",
      .report_title = "         ANEXO BALANCE DE SUBCUENTAS         ",
@@ -136,7 +137,8 @@ const Module kModules[] = {
      .loop = Loop::ToEnd,
      .printer = &kGBAS,
      .routines = {"NIVEGS", "FILTGS", "REPORB4G", "REPOTB4G"},
-     .heading = Heading::Annex},
+     .heading = Heading::Annex,
+     .esc_leaves = true},
 };
 
 const bool kRegistered = [] {

@@ -77,10 +77,10 @@ void write_row(Table& t, const WorkLayout& l, const WorkRow& w) {
   t.put("HMSALDOS", l.months ? w.a.previous : w.a.balance);
   if (l.weight) t.put("HMBORRAR", w.weight);
   if (l.months)
-    for (int m = 1; m <= 12; ++m) {
+    for (int m = 1; m <= 13; ++m) {
       const std::string mm = catalog::period_text(m);
       t.put("HBDEBI" + mm, w.months[static_cast<size_t>(m - 1)]);
-      t.put("HBCRED" + mm, w.months[static_cast<size_t>(m + 11)]);
+      t.put("HBCRED" + mm, w.months[static_cast<size_t>(m + 12)]);
     }
 }
 
@@ -121,8 +121,8 @@ std::vector<FieldSpec> fields(const WorkLayout& l) {
   amount("HMSALDOS");
   if (l.weight) amount("HMBORRAR");
   if (l.months) {
-    for (int m = 1; m <= 12; ++m) f.push_back({"HBDEBI" + catalog::period_text(m), 'N', 18, 2});
-    for (int m = 1; m <= 12; ++m) f.push_back({"HBCRED" + catalog::period_text(m), 'N', 18, 2});
+    for (int m = 1; m <= 13; ++m) f.push_back({"HBDEBI" + catalog::period_text(m), 'N', 18, 2});
+    for (int m = 1; m <= 13; ++m) f.push_back({"HBCRED" + catalog::period_text(m), 'N', 18, 2});
   }
   return f;
 }

@@ -47,7 +47,7 @@ struct WorkLayout {
   bool n = false, d = false, b = false;  // the flags HMN, HMD, HMB
   bool movement = false;  // HMANTERI, HMDEBITO, HMCREDIT before HMSALDOS
   bool weight = true;     // HMBORRAR
-  bool months = false;    // HBDEBI01..12, HBCRED01..12 (the comparative)
+  bool months = false;    // HBDEBI01..13, HBCRED01..13 (the comparative)
 };
 std::vector<table::FieldSpec> fields(const WorkLayout& layout);
 

@@ -155,9 +155,8 @@ TEST_F(BalanceSheet, ToThePrinterChosen) {
 }
 
 // "Previzualizar" shows the pages as text in the viewer; leaving it goes
-// back to the level menu. "Excell", which these documents lack, says so
-// and previews.
-TEST_F(BalanceSheet, PreviewAndTheSpreadsheetThatIsNotThere) {
+// back to the level menu. "Excell" makes a workbook, no document.
+TEST_F(BalanceSheet, PreviewAndTheSpreadsheet) {
   run_to_wait("V96BALC", to("P") + "N" + "DS");
   EXPECT_TRUE(on_screen("BALANCE DE CUENTAS")) << mc.dump();
   EXPECT_TRUE(on_screen("1105")) << mc.dump();
@@ -166,10 +165,9 @@ TEST_F(BalanceSheet, PreviewAndTheSpreadsheetThatIsNotThere) {
   EXPECT_TRUE(on_screen("S. Salir")) << mc.dump();
   EXPECT_FALSE(fs::exists(pdf("Balactas1.pdf")));
 
-  run_to_wait("V96BALC", to("E") + "N" + "N" + "DS");
-  EXPECT_TRUE(on_screen("La salida a Excel de este estado no está disponible.")) << mc.dump();
-  run_to_wait("V96BALC", to("E") + "N" + "N" + "DS{Enter}");
-  EXPECT_TRUE(on_screen("BALANCE DE CUENTAS")) << mc.dump();
+  run_to_wait("V96BALC", to("E") + "N" + "N" + "DS" + kReport);
+  EXPECT_TRUE(on_screen("VEKTXT/BALACTAS.XLSX")) << mc.dump();
+  EXPECT_FALSE(fs::exists(pdf("Balactas1.pdf")));
 }
 
 // A folder the document cannot be written in: the message with its

@@ -6,6 +6,7 @@
 
 #include "platform/table/table.h"
 #include "statement_fixture.h"
+#include "tests/support/readers.h"
 
 namespace vek::test {
 namespace {
@@ -131,6 +132,66 @@ TEST_F(TextBalance, TheSharedMonthlyTableHeldElsewhere) {
   EXPECT_TRUE(on_screen(to_utf8(st().BLOQ))) << mc.dump();
   run("V96BACI", to("P") + "{Enter}");
   EXPECT_FALSE(std::filesystem::exists(resolve("\\VEKTORA\\VEKTXT\\BARS.TXT")));
+}
+
+// Esc at the level menu leaves the statements on the shared monthly table
+// and the annexes, their tables closed (the shared table free for another
+// session); in the others the menu stays.
+TEST_F(TextBalance, EscAtTheLevelMenu) {
+  struct Case {
+    const char* routine;
+    std::string keys;  // up to the level menu
+    bool leaves;
+  } cases[] = {
+      {"V96BACI", to("P"), true},       {"V96BASI", to("P"), true},
+      {"V96BATI", to("P") + "NNN", true}, {"V96BAAT", to("P") + "NNN", true},
+      {"V96GBAS", kAnnex, true},        {"V96GBAA", kAnnex + "NNN", true},
+      {"V96BALT", to("P") + "NNN", false},
+  };
+  for (const Case& c : cases) {
+    if (c.leaves) {
+      run(c.routine, c.keys + "{Esc}");
+      EXPECT_FALSE(db().has_current()) << c.routine;
+      EXPECT_TRUE(table::Table::open(resolve(st().HBAL + ".DBF"), table::OpenMode::Exclusive)) << c.routine;
+    } else {
+      // Esc runs what is bound to it (the screen saver), then the menu is there again.
+      run_to_wait(c.routine, c.keys + "{Esc} ");
+      EXPECT_TRUE(on_screen("S. Salir")) << c.routine << "\n" << mc.dump();
+    }
+  }
+}
+
+// The statements on the opening balances by accounts and sub-accounts
+// show their own cancel hint while the report runs, its "I" blinking; the
+// trial balances the common one. Seen where the report stops: its file
+// cannot be written, and the notice waits with the hint still there.
+TEST_F(TextBalance, CancelHintWhileTheReportRuns) {
+  const std::string folder = tree.root() + "/VEKTORA/VEKTXT";
+  std::filesystem::create_directories(folder);
+  struct Writable {
+    std::string folder;
+    ~Writable() { undo_unwritable(folder); }
+  } writable{folder};
+  if (!make_unwritable(folder)) GTEST_SKIP() << "a folder cannot be made unwritable here";
+  struct Case {
+    const char* routine;
+    const char* total;
+    int col;
+    const char* hint;
+  } cases[] = {
+      {"V96BACI", "DS", 53, "Interrumpir el REPORTE"},
+      {"V96BASI", "ES", 53, "Interrumpir el REPORTE"},
+      {"V96BAAC", "NDS", 64, "Interrumpir"},
+  };
+  for (const Case& c : cases) {
+    run_to_wait(c.routine, to("P") + c.total + kReport);
+    EXPECT_TRUE(on_screen("No se puede escribir el reporte")) << c.routine << "\n" << mc.dump();
+    EXPECT_EQ(mc.text_at(19, c.col, static_cast<int>(std::string(c.hint).size())), c.hint)
+        << c.routine << "\n" << mc.dump();
+    // The I in the blinking colour, the rest of the hint in the dialog's.
+    EXPECT_EQ(mc.colour_at(19, c.col), colour_name(parse_colour_pair("W*+/R"))) << c.routine;
+    EXPECT_EQ(mc.colour_at(19, c.col + 1), colour_name(parse_colour_pair(st().COLOD))) << c.routine;
+  }
 }
 
 // At start-up the destination in force is the printer: the sub-account
