@@ -143,6 +143,13 @@ bool code_of_any_level(Table& t) {
 
 // ---- V96CON03: a voucher type -------------------------------------------------------
 
+// The type and title of the voucher type last chosen ("01 NOTAS"): its
+// listings head with it, whatever description ran before.
+std::string& voucher_heading() {
+  static std::string heading;
+  return heading;
+}
+
 bool voucher_type_dialog(Table& t) {
   QueryBox box({9, 6, 21, 72});
   Console& c = con();
@@ -166,6 +173,7 @@ bool voucher_type_dialog(Table& t) {
   if (!go_on(19, 55)) return false;
   // The month's index begins with the type: a scope, no test per line.
   apply(t, {{{type, type}}, 0, 0, {}, "Comp.Diario No." + type + " - " + title});
+  voucher_heading() = type + " " + title;
   return true;
 }
 
@@ -343,9 +351,11 @@ void print_kind() {
   IMPRCONS();
 }
 
-// A voucher type's listing with a subtotal per document, or its workbook.
+// A voucher type's listing with a subtotal per document, or its workbook,
+// headed by the type and its title (the description stays so).
 void voucher_type_print() {
   print_kind();
+  if (!voucher_heading().empty()) st().CONOPC = voucher_heading();
   run_routine(st().IMPEXC == 3 ? "EXCREPC03" : "CONSIMP03");
 }
 
@@ -406,6 +416,7 @@ void run_member(const Member& m) {
   db().current().go_top();
   s.CONOPC = "Ninguna";
   s.CONOPC1 = "";
+  voucher_heading().clear();
   Query q;
   q.title = L(m.title);
   q.filter = m.filter;

@@ -23,13 +23,6 @@ using reports::Row;
 
 constexpr int kLastLine = 58;
 
-// "Mar. 5/2026": the month's first three letters, the day in two places.
-std::string short_date(const reports::Value& v) {
-  const Date* d = std::get_if<Date>(&v);
-  if (!d || d->empty()) return std::string(11, ' ');
-  return month_name(d->month()).substr(0, 3) + "." + str_int(d->day(), 2) + "/" + std::to_string(d->year());
-}
-
 // One journal line, at its column of the 132-column page.
 Layout line_layout() {
   const std::string& digs = st().DIGS;
@@ -39,7 +32,7 @@ Layout line_layout() {
           {.key = "DCT1", .col = 25, .width = 4, .caption = "DCT1"},
           {.key = "DCTO2", .col = 30, .width = 6, .caption = "DCTO2"},
           {.key = "CONCEPTO", .col = 36, .width = 36, .caption = "CONCEPTO DEL ASIENTO"},
-          {.key = "FECHA", .col = 72, .width = 11, .caption = "FECHA", .show = short_date},
+          {.key = "FECHA", .col = 72, .width = 11, .caption = "FECHA", .show = reports::line_date},
           {.key = "CD", .col = 85, .width = 3, .caption = "CD"},
           {.key = "DEBITO", .col = 88, .width = 17, .caption = "DEBITOS", .picture = digs,
            .align = reports::Align::Right},
@@ -58,21 +51,6 @@ Layout sums_layout() {
 }
 const Layout kRules = {{.key = "DEBITO", .col = 96, .width = 17}, {.key = "CREDITO", .col = 114, .width = 17}};
 const Layout kReset = {{.key = "RESET", .col = 0}};
-
-Row read_line(const table::Table& t) {
-  const std::string code = t.c("HOCODIGO");
-  return {{"CODIGO", code.size() > 6 && code[6] == '*' ? code.substr(0, 6) : code.substr(0, 8)},
-          {"TERCERO", code.size() > 10 ? code.substr(10, 10) : ""},
-          {"CTO", t.c("HOCTO").substr(0, 2)},
-          {"DCT1", t.c("HOC2")},
-          {"DCTO2", t.c("HOC3")},
-          {"CONCEPTO", t.c("HOC4")},
-          {"FECHA", t.d("HOFECHA")},
-          {"CD", t.c("HOCOMPR").substr(0, 2)},
-          {"DEBITO", t.n("HODEBIT")},
-          {"CREDITO", t.n("HOCREDI")},
-          {"REGIS", static_cast<int64_t>(t.recno())}};
-}
 
 int centred_69(const std::string& s) { return std::max(0, (69 - static_cast<int>(s.size())) / 2); }
 
@@ -136,7 +114,7 @@ bool list(table::Table& t, reports::Sink& out) {
   if (!out.open()) return false;
   const Layout lines = line_layout(), sums = sums_layout();
   reports::Breaks totals({}, {"DEBITO", "CREDITO"});
-  reports::TableScan scan(t, read_line);
+  reports::TableScan scan(t, reports::movement_row);
   if (!reports::for_each(scan, out, [&](const Row& row) {
         out.line(lines, row);
         totals.add(row);
@@ -223,3 +201,29 @@ const RoutineRegistrar reg("CONSIMPRE", [] { CONSIMPRE(); });
 }  // namespace
 
 }  // namespace vek
+
+namespace vek::reports {
+
+std::string line_date(const Value& v) {
+  const Date* d = std::get_if<Date>(&v);
+  if (!d || d->empty()) return std::string(11, ' ');
+  return month_name(d->month()).substr(0, 3) + "." + str_int(d->day(), 2) + "/" + std::to_string(d->year());
+}
+
+Row movement_row(const table::Table& t) {
+  const std::string code = t.c("HOCODIGO");
+  return {{"CODIGO", code.size() > 6 && code[6] == '*' ? code.substr(0, 6) : code.substr(0, 8)},
+          {"TERCERO", code.size() > 10 ? code.substr(10, 10) : ""},
+          {"CTO", t.c("HOCTO").substr(0, 2)},
+          {"DCT1", t.c("HOC2")},
+          {"DCTO2", t.c("HOC3")},
+          {"PF", t.c("HOC31")},
+          {"CONCEPTO", t.c("HOC4")},
+          {"FECHA", t.d("HOFECHA")},
+          {"CD", t.c("HOCOMPR").substr(0, 2)},
+          {"DEBITO", t.n("HODEBIT")},
+          {"CREDITO", t.n("HOCREDI")},
+          {"REGIS", static_cast<int64_t>(t.recno())}};
+}
+
+}  // namespace vek::reports

@@ -11,6 +11,9 @@
 // DETA1 and DETA2 come from the calling query's CONOPC and CONOPC1. The
 // destination the user chose last (IMPARC) is kept for the reports after.
 #pragma once
+#include <string>
+
+#include "reports/report.h"
 
 namespace vek {
 
@@ -22,3 +25,17 @@ void CONSIMPRE();
 void CONSIMPRE(ListingTo to);
 
 }  // namespace vek
+
+namespace vek::reports {
+
+// One journal line of the movement as the listings of the queries read it:
+// CODIGO (the account part: 6 characters when the 7th is "*", else 8),
+// TERCERO, CTO (the centre's first 2), DCT1 (HOC2), DCTO2 (HOC3), PF
+// (HOC31), CONCEPTO, FECHA (a date), CD (the voucher type), DEBITO,
+// CREDITO and REGIS (the record number).
+Row movement_row(const table::Table& t);
+// The line date on paper: "Mar. 5/2026" (the month's first three letters,
+// the day in two places); blanks for no date.
+std::string line_date(const Value& v);
+
+}  // namespace vek::reports

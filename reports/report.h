@@ -249,6 +249,9 @@ struct Report {
   // "\VEKTORA\VEKTXT\" + name + ".XLSX".
   std::vector<std::string> titles{};
   int title_column = 2, caption_row = 6, first_row = 8;
+  // How the sheet tells a workbook it could not write (its path on this
+  // machine and the cause); the standard notice when empty.
+  std::function<void(const std::string& path, const std::string& why)> sheet_failed{};
 
   // The PDF: its file (backslash form), the heading (it returns the first
   // row of the page's lines) and the last row a line may take.

@@ -71,7 +71,10 @@ class SheetSink : public Sink {
     const std::string path = target_path(sheet_file(r_));
     if (!book_.save(path)) {
       error_ = book_.error();
-      tell_failure(L("No se pudo grabar la hoja de cálculo"), path, error_);
+      if (r_.sheet_failed)
+        r_.sheet_failed(path, error_);
+      else
+        tell_failure(L("No se pudo grabar la hoja de cálculo"), path, error_);
       return false;
     }
     written_ = path;

@@ -105,15 +105,6 @@ TEST_F(QueryTest, TheDocumentRangeAnsweredNoOrExcellPrintsNothing) {
   }
 }
 
-TEST_F(QueryTest, TheVoucherTypesPrintKindReachesItsOwnListingByName) {
-  // Until its listing is built the name shows the not-available screen.
-  for (const char* kind : {"M", "L", "E"}) {
-    SCOPED_TRACE(kind);
-    query_to_wait("V96CON03", std::string("S{F7}01{Enter}S{F3}") + kind);
-    EXPECT_TRUE(shows("MODULO NO DISPONIBLE")) << mc.dump();
-  }
-}
-
 // ---- the third parties in name order ----------------------------------------------------------
 
 class ThirdPartiesByName : public QueryTest {
