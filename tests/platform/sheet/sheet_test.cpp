@@ -3,7 +3,11 @@
 #include "platform/sheet/sheet.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -147,6 +151,41 @@ TEST_F(SheetTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
   EXPECT_FALSE(big.save(dir + "/GRANDE.XLSX"));
   EXPECT_NE(big.error().find("1048576"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir + "/GRANDE.XLSX"));
+}
+
+// A write refused halfway (the disk full, a file size limit): the save
+// says so with the system's words, the old workbook stays whole and
+// neither the half-written file nor the library's scratch files remain.
+TEST_F(SheetTest, AWriteRefusedHalfwayLeavesTheOldFileAndNothingElse) {
+  const std::string folder = dir + "/libros";
+  fs::create_directories(folder);
+  ASSERT_TRUE(output::replace_file(folder + "/LIBRO.XLSX", "old bytes"));
+  const std::string said = dir + "/said";
+  // In a child of its own: the limit holds for the whole process.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    sheet::Workbook book;
+    sheet::Sheet& s = book.add("Hoja");
+    for (int r = 1; r <= 2000; ++r) s.text(r, 1, "LINEA " + std::to_string(r) + std::string(60, 'x'));
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = book.save(folder + "/LIBRO.XLSX");
+    const bool told = output::replace_file(said, book.error());
+    ::_exit(saved ? 1 : told ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save said it had written the file";
+  std::string why;
+  ASSERT_TRUE(output::read_file(said, why));
+  EXPECT_FALSE(why.empty());
+  std::string bytes;
+  ASSERT_TRUE(output::read_file(folder + "/LIBRO.XLSX", bytes));
+  EXPECT_EQ(bytes, "old bytes");
+  EXPECT_EQ(left_in(folder), std::vector<std::string>{"LIBRO.XLSX"});
 }
 
 }  // namespace
