@@ -333,6 +333,7 @@ void Pager::erase(uint64_t block) {
 }
 
 void Pager::set_size(uint64_t n) {
+  ++generation_;
   size_ = n;
   forget_window();
   uint64_t first_gone = (n + block_ - 1) / block_;
@@ -444,12 +445,14 @@ char* Pager::get(uint64_t block) {
 }
 
 char* Pager::get_dirty(uint64_t block) {
+  ++generation_;
   Block& b = load(block, false);
   make_dirty(b);
   return b.data.get();
 }
 
 char* Pager::get_fresh(uint64_t block) {
+  ++generation_;
   Block& b = load(block, true);
   if (!b.dirty) {
     b.dirty = true;
@@ -550,6 +553,7 @@ void Pager::flush() {
 }
 
 void Pager::poke(uint64_t off, const void* src, size_t n) {
+  ++generation_;
   forget_window();
   const char* in_p = static_cast<const char*>(src);
   while (n) {
@@ -564,11 +568,27 @@ void Pager::poke(uint64_t off, const void* src, size_t n) {
 }
 
 void Pager::drop() {
+  ++generation_;
   forget_window();
   blocks_.clear();
   slots_.clear();
   dirty_blocks_.clear();
   reload_size();
+}
+
+void Pager::read_around(uint64_t off, void* dst, size_t n) {
+  char* out = static_cast<char*>(dst);
+  const size_t got = off < size_ ? f_.read_some(off, out, std::min<uint64_t>(n, size_ - off)) : 0;
+  std::memset(out + got, 0, n - got);
+  if (blocks_.empty() || n == 0) return;
+  // A cached block may hold what the file does not yet (unflushed writes,
+  // a write group's held ones).
+  for (uint64_t blk = off / block_, end = (off + n - 1) / block_; blk <= end; ++blk) {
+    const Block* b = find(blk);
+    if (!b) continue;
+    const uint64_t from = std::max(off, blk * block_), to = std::min(off + n, (blk + 1) * block_);
+    std::memcpy(out + (from - off), b->data.get() + (from - blk * block_), to - from);
+  }
 }
 
 void Pager::trim() {

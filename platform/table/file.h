@@ -129,6 +129,15 @@ class Pager {
   // each write its copy (File::write's `before`). Ending it frees them.
   void keep_originals(bool on);
 
+  // Moves on with every change of what reads would give (a write, a drop,
+  // a cut): bytes read earlier through read_around() still stand while it
+  // has not moved.
+  uint64_t generation() const { return generation_; }
+  // What read() would give for n bytes from `off`, read from the file in
+  // one call with the cached blocks laid over it, and kept nowhere: for
+  // long runs of records that would only push others out of the cache.
+  void read_around(uint64_t off, void* dst, size_t n);
+
  private:
   struct Block {
     uint64_t no = 0;
@@ -167,6 +176,7 @@ class Pager {
   std::vector<char> win_;                   // a scan's window: blocks win_first_..
   uint64_t win_first_ = 0, win_blocks_ = 0;
   bool keep_orig_ = false;
+  uint64_t generation_ = 0;
   Hook on_load_, on_flush_;
 };
 

@@ -83,6 +83,23 @@ class Table::Impl {
   const Field& field_of(std::string_view name, char type) const;
   Where where(const Field& f) const;  // file, record and field, for messages
 
+  // ---- the field filter and record runs ----
+  // Whether a record's bytes are live and pass the field filter (not the
+  // predicate, which needs the record built).
+  bool passes(const char* record, uint32_t r) const;
+  bool field_passes(const char* record, uint32_t r) const;
+  // Record r's bytes from a run of records read around it in file order
+  // (forward from r, or back to it), kept while the file does not change.
+  const char* in_run(uint32_t r, int dir);
+  void load_from(const char* record, uint32_t r);
+  // The field filter's answer for every record, by one read of the file.
+  void answer_whole();
+  bool answered() const { return answers_gen == pager->generation() && answers_count == count && ftest.on; }
+  // The first record from r on (dir 1) or back (dir -1) that passes by
+  // the answers; count+1 or 0 when none.
+  int64_t next_answer(int64_t r, int dir) const;
+  bool answer(uint32_t r) const { return answers[(r - 1) >> 6] >> ((r - 1) & 63) & 1; }
+
   // ---- indexes ----
   Index* ordering() { return order > 0 ? indexes[order - 1].get() : nullptr; }
   void key_of(const Index& ix, const std::string& record, std::string& out) const;
@@ -128,6 +145,24 @@ class Table::Impl {
   Index::Pos cursor;
   uint64_t cursor_version = ~uint64_t(0);
   Predicate filter;
+  struct FieldTest {
+    bool on = false;
+    bool never = false;  // a text longer than the field
+    bool whole = false, by_value = false, date = false;
+    size_t off = 0, width = 0;
+    int dec = 0;
+    std::string text, name;
+    vek::Amount value;
+  } ftest;
+  uint64_t turned_away = 0;  // records the field filter refused one by one
+  std::vector<uint64_t> answers;  // bit r-1: record r is live and passes
+  uint64_t answers_gen = ~uint64_t(0);
+  uint32_t answers_count = 0;
+  std::vector<char> run;  // records run_first.. (run_n of them)
+  uint32_t run_first = 0, run_n = 0;
+  uint64_t run_gen = ~uint64_t(0);
+  uint32_t last_walked = 0;  // the record a natural walk looked at last
+  int streak = 0;            // records it looked at in a row in one direction
   std::vector<KeyRange> scope;
   uint32_t range_first = 0, range_last = 0;
 

@@ -387,6 +387,24 @@ Index::Pos Index::prev(Pos p) {
   }
 }
 
+Index::Pos Index::next_marked(Pos p, int dir, const std::vector<uint64_t>* marks, uint32_t lo, uint32_t hi) {
+  const size_t E = entry_len();
+  for (uint32_t hops = 0; p.page; ++hops) {
+    if (hops > pages_) damaged("la cadena de hojas da vueltas");
+    const char* n = node(p.page);
+    if (type_of(n) != fmt::kLeaf) damaged("la cadena de hojas llega a una página interior");
+    const int c = count_of(n);
+    const char* recs = n + fmt::kNodeHeader + key_len_;
+    for (int s = p.slot; s >= 0 && s < c; s += dir) {
+      const uint32_t r = get_be32(recs + size_t(s) * E);
+      if (r < lo || r > hi || r == 0) continue;
+      if (!marks || ((*marks)[(r - 1) >> 6] >> ((r - 1) & 63) & 1)) return {p.page, s};
+    }
+    p = dir > 0 ? settle({next_of(n), 0}) : prev({p.page, 0});
+  }
+  return p;
+}
+
 uint32_t Index::recno_at(Pos p) {
   return get_be32(node(p.page) + fmt::kNodeHeader + p.slot * entry_len() + key_len_);
 }

@@ -54,6 +54,10 @@ class Index {
   Pos last();
   Pos next(Pos p);
   Pos prev(Pos p);
+  // From p on (dir 1) or back (dir -1), the first entry whose record
+  // number lies in lo..hi and, with `marks`, has its bit (r-1) set; page 0
+  // when none is left. Each leaf is read once, not once per entry.
+  Pos next_marked(Pos p, int dir, const std::vector<uint64_t>* marks, uint32_t lo, uint32_t hi);
   uint32_t recno_at(Pos p);
   std::string_view key_at(Pos p);
 

@@ -187,7 +187,7 @@ long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& f
   long done = 0;
   for (uint32_t r : chosen) {
     go_to(r);
-    if (eof() || deleted() || (impl_->filter && !impl_->filter(*this))) continue;
+    if (eof() || !impl_->visible()) continue;
     fn(*this);
     ++done;
   }

@@ -23,6 +23,8 @@ constexpr size_t kDbfBlock = 1 << 10;     // one random record read costs one bl
 constexpr size_t kDbfCache = 32 << 20;
 constexpr size_t kDirtyLimit = 48 << 20;   // write back beyond this much
 constexpr size_t kDbfDirtyLimit = 4 << 20; // exclusive: records go out early
+constexpr size_t kRunBytes = 256 << 10;    // records read at a time by a long walk
+constexpr int kFewRecords = 8;             // a walk past these reads runs of records
 }  // namespace
 
 // ---- opening ------------------------------------------------------------------
@@ -302,9 +304,80 @@ void Table::Impl::phantom() {
   cursor = {};
 }
 
-bool Table::Impl::visible() {
-  if (rec[0] == fmt::kDeleted) return false;
-  return !filter || filter(*self);
+bool Table::Impl::visible() { return passes(rec.data(), recno) && (!filter || filter(*self)); }
+
+bool Table::Impl::passes(const char* record, uint32_t r) const {
+  return record[0] != fmt::kDeleted && (!ftest.on || field_passes(record, r));
+}
+
+bool Table::Impl::field_passes(const char* record, uint32_t r) const {
+  const FieldTest& t = ftest;
+  if (t.never) return false;
+  const char* v = record + t.off;
+  if (t.by_value) return decode_number({v, t.width}, t.dec, Where{path, r, t.name}) == t.value;
+  const char* w = t.text.data();
+  size_t k = 0;
+  while (k < t.text.size() && v[k] == w[k]) ++k;  // short texts: no call
+  if (k == t.text.size()) return true;
+  // An empty date is stored as blanks or as zeros.
+  return t.date && std::string_view(v, t.width) == "00000000";
+}
+
+void Table::Impl::load_from(const char* record, uint32_t r) {
+  rec.assign(record, layout.record_len());
+  recno = r;
+  at_eof = false;
+  dirty = false;
+}
+
+const char* Table::Impl::in_run(uint32_t r, int dir) {
+  const size_t len = layout.record_len();
+  if (run_gen != pager->generation() || r < run_first || r - run_first >= run_n) {
+    const uint32_t per = uint32_t(std::max<size_t>(1, kRunBytes / len));
+    const uint32_t first = dir > 0 ? r : (r > per ? r - per + 1 : 1);
+    const uint32_t n = std::min(per, count - first + 1);
+    run.resize(size_t(n) * len);
+    pager->read_around(offset(first), run.data(), run.size());
+    run_first = first;
+    run_n = n;
+    run_gen = pager->generation();
+  }
+  return run.data() + size_t(r - run_first) * len;
+}
+
+void Table::Impl::answer_whole() {
+  answers.assign((size_t(count) + 63) / 64, 0);
+  for (uint32_t r = 1; r <= count; ++r) {
+    bool yes;
+    try {
+      yes = passes(in_run(r, 1), r);
+    } catch (const TableError&) {
+      yes = true;  // a damaged value: the walk reads the record and meets it there
+    }
+    if (yes) answers[(r - 1) >> 6] |= uint64_t(1) << ((r - 1) & 63);
+  }
+  answers_gen = pager->generation();
+  answers_count = count;
+  turned_away = 0;
+}
+
+int64_t Table::Impl::next_answer(int64_t r, int dir) const {
+  size_t w = size_t(r - 1) >> 6;
+  const int bit = int((r - 1) & 63);
+  if (dir > 0) {
+    uint64_t bits = answers[w] & (~uint64_t(0) << bit);
+    while (!bits) {
+      if (++w >= answers.size()) return int64_t(count) + 1;
+      bits = answers[w];
+    }
+    return int64_t(w * 64 + size_t(__builtin_ctzll(bits))) + 1;
+  }
+  uint64_t bits = answers[w] & (~uint64_t(0) >> (63 - bit));
+  while (!bits) {
+    if (w == 0) return 0;
+    bits = answers[--w];
+  }
+  return int64_t(w * 64 + 63 - size_t(__builtin_clzll(bits))) + 1;
 }
 
 void Table::Impl::key_of(const Index& ix, const std::string& record, std::string& out) const {
@@ -597,9 +670,27 @@ bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {
   if (range_first != 0) lo = std::max<int64_t>(lo, range_first), hi = std::min<int64_t>(hi, range_last);
   if (dir > 0 && r < lo) r = lo;
   if (dir < 0 && r > hi) r = hi;
+  const bool known = answered();
   for (; r >= lo && r <= hi; r += dir) {
-    load(uint32_t(r));
-    if (visible() && (!cond || !*cond || (*cond)(*self))) {
+    if (known) {
+      r = next_answer(r, dir);
+      if (r < lo || r > hi) break;
+    }
+    // A few records through the cache; a walk that goes on, in this call
+    // or from one call to the next, reads runs of them and builds only
+    // those that pass the field filter.
+    const uint32_t at = uint32_t(r);
+    streak = int64_t(at) == int64_t(last_walked) + dir ? streak + 1 : 0;
+    last_walked = at;
+    if (streak < kFewRecords && (run_gen != pager->generation() || at < run_first || at - run_first >= run_n)) {
+      load(at);
+      if (!passes(rec.data(), at)) continue;
+    } else {
+      const char* p = in_run(at, dir);
+      if (!passes(p, at)) continue;
+      load_from(p, at);
+    }
+    if ((!filter || filter(*self)) && (!cond || !*cond || (*cond)(*self))) {
       cursor_version = ~uint64_t(0);
       return true;
     }
@@ -610,12 +701,25 @@ bool Table::Impl::walk_natural(int64_t r, int dir, const Predicate* cond) {
 bool Table::Impl::walk_index(Index::Pos p, int dir, const Predicate* cond) {
   Index& ix = *ordering();
   for (; p.page; p = dir > 0 ? ix.next(p) : ix.prev(p)) {
+    // Entries whose records cannot show are passed over leaf by leaf.
+    if (const bool known = answered(); known || range_first != 0) {
+      const uint32_t lo = range_first != 0 ? range_first : 1, hi = range_first != 0 ? std::min(range_last, count) : count;
+      if (!(p = ix.next_marked(p, dir, known ? &answers : nullptr, lo, hi)).page) break;
+    }
     if (!scope.empty() && !(p = into_scope(ix, p, dir)).page) break;
     uint32_t r = ix.recno_at(p);
     if (r == 0 || r > count) continue;  // an entry left by a crash before its record
     if (!in_record_range(r)) continue;
+    if (answered() && !answer(r)) continue;
     load(r);
-    if (visible() && (!cond || !*cond || (*cond)(*self))) {
+    if (!passes(rec.data(), r)) {
+      // Records in index order are read one by one, each a read of its
+      // own: a filter that keeps turning them away is answered for the
+      // whole file in one read in file order instead.
+      if (ftest.on && ++turned_away > 512 + count / 128) answer_whole();
+      continue;
+    }
+    if ((!filter || filter(*self)) && (!cond || !*cond || (*cond)(*self))) {
       cursor = p;
       cursor_version = ix.version();
       return true;
@@ -839,7 +943,61 @@ uint32_t Table::reccount() const {
   return t.count;
 }
 
-void Table::set_filter(Predicate p) { impl_->filter = std::move(p); }
+void Table::set_filter(Predicate p) {
+  Impl& t = *impl_;
+  t.filter = std::move(p);
+  t.ftest = {};
+  t.answers_gen = ~uint64_t(0);
+}
+
+void Table::set_field_filter(FieldFilter f) {
+  Impl& t = *impl_;
+  const Field& fd = t.layout.fields()[t.field(f.field)];
+  Impl::FieldTest ft;
+  ft.on = true;
+  ft.off = fd.offset;
+  ft.width = size_t(fd.spec.width);
+  ft.name = fd.spec.name;
+  if (f.by_value) {
+    if (fd.spec.type != 'N') throw TableError(t.path, "el campo " + fd.spec.name + " no es numérico");
+    ft.by_value = true;
+    ft.value = f.value;
+    ft.dec = fd.spec.dec;
+  } else {
+    if (fd.spec.type == 'M') throw TableError(t.path, "el campo " + fd.spec.name + " es un memo");
+    ft.text = std::move(f.text);
+    ft.never = ft.text.size() > ft.width;
+    if (f.whole && !ft.never) ft.text.resize(ft.width, ' ');
+    ft.date = fd.spec.type == 'D' && f.whole && ft.text.find_first_not_of(' ') == std::string::npos;
+  }
+  t.filter = nullptr;
+  t.ftest = std::move(ft);
+  t.turned_away = 0;
+  t.answers_gen = ~uint64_t(0);
+}
+
+FieldFilter FieldFilter::begins(std::string field, std::string text) {
+  FieldFilter f;
+  f.field = std::move(field);
+  f.text = std::move(text);
+  return f;
+}
+
+FieldFilter FieldFilter::equals(std::string field, std::string text) {
+  FieldFilter f = begins(std::move(field), std::move(text));
+  f.whole = true;
+  return f;
+}
+
+FieldFilter FieldFilter::equals(std::string field, const vek::Amount& v) {
+  FieldFilter f;
+  f.field = std::move(field);
+  f.by_value = true;
+  f.value = v;
+  return f;
+}
+
+FieldFilter FieldFilter::equals(std::string field, vek::Date d) { return equals(std::move(field), d.dtos()); }
 
 void Table::set_scope(std::vector<KeyRange> ranges) {
   impl_->move_prepare();
@@ -859,7 +1017,7 @@ void Table::set_record_range(uint32_t first, uint32_t last) {
 
 bool Table::visible() const {
   Impl& t = *impl_;
-  if (t.at_eof || t.rec[0] == fmt::kDeleted || !t.in_record_range(t.recno)) return false;
+  if (t.at_eof || !t.in_record_range(t.recno) || !t.passes(t.rec.data(), t.recno)) return false;
   return t.in_scope() && (!t.filter || t.filter(*this));
 }
 

@@ -66,6 +66,25 @@ struct KeyRange {
   std::string from, to;
 };
 
+// A filter on one field's stored value, which the engine tests on the
+// record's bytes before it builds the record: the field is found once, and
+// since the answer depends on the record alone it is remembered until the
+// file changes. A filter that finds few records in an index order is
+// answered by one read of the file in file order, not record by record.
+struct FieldFilter {
+  std::string field;
+  bool whole = false;    // the whole field, else its first bytes
+  std::string text;      // C, D, L: as stored (whole: padded with blanks)
+  bool by_value = false; // N: compared by value
+  vek::Amount value;
+  // The field's first text.size() bytes are `text` (C).
+  static FieldFilter begins(std::string field, std::string text);
+  // The field equals `text` padded to its width (C, L).
+  static FieldFilter equals(std::string field, std::string text);
+  static FieldFilter equals(std::string field, const vek::Amount& v);  // N
+  static FieldFilter equals(std::string field, vek::Date d);           // D
+};
+
 struct CopyOptions {
   std::vector<std::string> fields;  // empty = all, else in this order
   Predicate cond;                   // read on the source
@@ -106,6 +125,7 @@ class Table {
   uint32_t recno() const;     // reccount()+1 at the end
   uint32_t reccount() const;  // deleted included
   void set_filter(Predicate p);  // nullptr: none. It must not move this table.
+  void set_field_filter(FieldFilter f);  // replaces any filter; TableError when no such field
   // The scope: the keys of the current order that movements keep to, as
   // ranges in ascending order that do not overlap. Movements, seeks,
   // locate, the loops and the copies jump from range to range, so they

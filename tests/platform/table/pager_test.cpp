@@ -42,6 +42,10 @@ TEST_F(PagerTest, ReadsWhatWasWrittenThroughEvictionsScansAndTruncations) {
       std::string got(n, '\0');
       pg.read(off, got.data(), n);
       ASSERT_EQ(got, model.substr(off, n));
+      // The same bytes read around the cache, past the end too.
+      std::string around(n + kBlock, 'x');
+      pg.read_around(off, around.data(), around.size());
+      ASSERT_EQ(around, (model + std::string(kBlock, '\0')).substr(off, around.size()));
     } else if (op < 85) {  // a scan from the start, block after block
       std::string got(model.size(), '\0');
       for (uint64_t off = 0; off < model.size(); off += 10)
