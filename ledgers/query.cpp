@@ -52,7 +52,10 @@ class ShadedBox {
 }  // namespace
 
 void apply(table::Table& t, const Filter& f) {
-  t.set_filter(f.keep);
+  if (f.field)
+    t.set_field_filter(*f.field);
+  else
+    t.set_filter(f.keep);
   t.set_scope(f.scope);
   t.set_record_range(f.first, f.last);
   st().CONOPC = f.description;

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct Filter {
   uint32_t first = 0, last = 0;        // record numbers; 0, 0: all
   table::Predicate keep;               // a test on each line; empty: none
   std::string description;             // CONOPC, CP850
+  // Instead of `keep`: a test of one field that the engine makes on the
+  // stored line, remembering its answers (a rare value costs one read of
+  // the month, not one per page).
+  std::optional<table::FieldFilter> field;
 };
 // Sets it on `t` (replacing the one in force); the position is the caller's.
 void apply(table::Table& t, const Filter& f);

@@ -75,8 +75,7 @@ bool code_and_third_party(Table& t) {
     built += "*";
   else
     built += (code.substr(6, 2) == "  " ? "*-  " : "*-") + str_int(third.whole(), 10);
-  apply(t, {{}, 0, 0, [built](const Table& r) { return r.c("HOCODIGO").compare(0, built.size(), built) == 0; },
-            L("Código ") + built});
+  apply(t, {{}, 0, 0, {}, L("Código ") + built, table::FieldFilter::begins("HOCODIGO", built)});
   return true;
 }
 
@@ -133,8 +132,7 @@ bool code_of_any_level(Table& t) {
     }
     level_names(code, choice);
     if (go_on(19, 54)) {
-      apply(t, {{}, 0, 0, [code](const Table& r) { return r.c("HOCODIGO").compare(0, code.size(), code) == 0; },
-                level.words + code});
+      apply(t, {{}, 0, 0, {}, level.words + code, table::FieldFilter::begins("HOCODIGO", code)});
       return true;
     }
     c.clear(12, 24, 16, 70);
@@ -187,7 +185,7 @@ bool value_dialog(Table& t, const char* field, const char* words) {
   f.add(11, 38, value, st().DIGM);
   con().read(f);
   if (go_on(13, 32))
-    apply(t, {{}, 0, 0, [field, value](const Table& r) { return r.n(field) == value; }, L(words)});
+    apply(t, {{}, 0, 0, {}, L(words), table::FieldFilter::equals(field, value)});
   return true;
 }
 
@@ -217,9 +215,9 @@ bool date_dialog(Table& t) {
   while (!valid());
   if (go_on(13, 32)) {
     const Date date = Date::ymd(s.OFECHA.year(), s.OFECHA.month(), static_cast<int>(day.whole()));
-    apply(t, {{}, 0, 0, [date](const Table& r) { return r.d("HOFECHA") == date; },
-              "Fecha: " + month_name(date.month()) + " " + strzero(date.day(), 2) + " de " +
-                  strzero(date.year(), 4)});
+    apply(t, {{}, 0, 0, {},
+              "Fecha: " + month_name(date.month()) + " " + strzero(date.day(), 2) + " de " + strzero(date.year(), 4),
+              table::FieldFilter::equals("HOFECHA", date)});
   }
   return true;
 }
@@ -234,7 +232,7 @@ bool cheque_dialog(Table& t) {
   f.add(11, 45, cheque, "@!");
   con().read(f);
   if (go_on(13, 32))
-    apply(t, {{}, 0, 0, [cheque](const Table& r) { return r.c("HOC2") == cheque; }, L("Cheque Número ") + cheque});
+    apply(t, {{}, 0, 0, {}, L("Cheque Número ") + cheque, table::FieldFilter::equals("HOC2", cheque)});
   return true;
 }
 
