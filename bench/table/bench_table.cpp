@@ -1,13 +1,19 @@
 // The table engine against SQLite on the same generated journal lines (the
 // movement layout, index "HOCOMPR+HOC31+HOC3"):
 //   (a) append N records with the index kept current (SQLite: one
-//       transaction, one index), and the peak memory of doing so;
+//       transaction, one index);
 //   (b) N random exact seeks (SQLite: a prepared indexed SELECT);
-//   (c) a filtered full scan summing an amount.
+//   (c) a filtered full scan summing an amount (ours: a field filter,
+//       tested on the stored bytes; SQLite: a WHERE on the column);
+//   (d) a raw read of our data file (256 KB reads), the
+//       floor any scan of it stands on (each cache line touched).
+// Peak memory is taken after our (a), (b) and (c), before SQLite runs.
 // Neither side syncs to disk. Usage: bench_table [records] [folder] [ours]
 // ("ours" runs our engine alone, for profiling).
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -77,12 +83,23 @@ void check(int rc, sqlite3* db, const char* what) {
 }
 
 struct Times {
-  double append = 0, seek = 0, scan = 0;
+  double append = 0, seek = 0, scan = 0, raw = 0;
   long hits = 0;
   Amount sum;
 };
 
-Times run_ours(const std::string& dir, uint64_t n, const std::vector<uint64_t>& probes, long* mem_mb) {
+// The records the seeks look for: the same on both sides, drawn as they go
+// (a list of them would weigh 32 MB at 4M records, counted as ours).
+struct Probes {
+  uint64_t n;
+  template <class F>
+  void each(F&& f) const {
+    Gen g{42};
+    for (uint64_t k = 0; k < n; ++k) f(g() % n);
+  }
+};
+
+Times run_ours(const std::string& dir, uint64_t n, const Probes& probes, long* mem_mb) {
   Times t;
   auto t0 = std::chrono::steady_clock::now();
   Table::create(dir + "/HO012603.DBF", kMovement);
@@ -104,26 +121,41 @@ Times run_ours(const std::string& dir, uint64_t n, const std::vector<uint64_t>& 
   }
   ho->commit();
   t.append = secs(t0);
-  *mem_mb = peak_mb();
 
   t0 = std::chrono::steady_clock::now();
-  for (uint64_t i : probes) {
+  probes.each([&](uint64_t i) {
     if (ho->seek_exact(key_of(line(i)))) {
       ++t.hits;
       (void)ho->n("HODEBIT");
     }
-  }
+  });
   t.seek = secs(t0);
 
   t0 = std::chrono::steady_clock::now();
   ho->set_order(0);
-  ho->set_filter([](const Table& r) { return r.c("HOC1")[0] == 'C'; });
+  ho->set_field_filter(FieldFilter::equals("HOC1", "C"));
   t.sum = ho->sum("HODEBIT");
   t.scan = secs(t0);
+  *mem_mb = peak_mb();
+  ho.reset();
+
+  t0 = std::chrono::steady_clock::now();
+  int fd = ::open((dir + "/HO012603.DBF").c_str(), O_RDONLY);
+  std::vector<char> buf(256 << 10);
+  uint64_t touched = 0;
+  for (off_t off = 0;;) {
+    ssize_t got = ::pread(fd, buf.data(), buf.size(), off);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; i += 64) touched += uint8_t(buf[i]);
+    off += got;
+  }
+  ::close(fd);
+  t.raw = secs(t0);
+  if (touched == 0) std::printf("empty file\n");
   return t;
 }
 
-Times run_sqlite(const std::string& dir, uint64_t n, const std::vector<uint64_t>& probes) {
+Times run_sqlite(const std::string& dir, uint64_t n, const Probes& probes) {
   Times t;
   sqlite3* db = nullptr;
   std::filesystem::remove(dir + "/ho.sqlite");
@@ -175,7 +207,7 @@ Times run_sqlite(const std::string& dir, uint64_t n, const std::vector<uint64_t>
   check(sqlite3_prepare_v2(db, "SELECT hodebit FROM ho WHERE hocompr=? AND hoc31=? AND hoc3=? LIMIT 1", -1, &sel, nullptr),
         db, "prepare select");
   t0 = std::chrono::steady_clock::now();
-  for (uint64_t i : probes) {
+  probes.each([&](uint64_t i) {
     Line l = line(i);
     sqlite3_bind_text(sel, 1, l.compr, -1, SQLITE_STATIC);
     sqlite3_bind_text(sel, 2, l.c31, -1, SQLITE_STATIC);
@@ -185,7 +217,7 @@ Times run_sqlite(const std::string& dir, uint64_t n, const std::vector<uint64_t>
       (void)sqlite3_column_int64(sel, 0);
     }
     sqlite3_reset(sel);
-  }
+  });
   sqlite3_finalize(sel);
   t.seek = secs(t0);
 
@@ -207,14 +239,13 @@ int main(int argc, char** argv) {
   std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "vek_bench_table").string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  std::vector<uint64_t> probes(n);
-  Gen g{42};
-  for (auto& p : probes) p = g() % n;
+  const Probes probes{n};
 
   long mem = 0;
   Times ours = run_ours(dir, n, probes, &mem);  // first, so the peak is ours alone
   if (argc > 3 && std::string(argv[3]) == "ours") {
-    std::printf("ours: append %.3f s, seeks %.3f s, scan %.3f s, peak %ld MB\n", ours.append, ours.seek, ours.scan, mem);
+    std::printf("ours: append %.3f s, seeks %.3f s, scan %.3f s, raw read %.3f s, peak %ld MB\n", ours.append, ours.seek,
+                ours.scan, ours.raw, mem);
     return 0;
   }
   Times lite = run_sqlite(dir, n, probes);
@@ -225,7 +256,8 @@ int main(int argc, char** argv) {
   row("(a) append, one index kept", ours.append, lite.append);
   row("(b) random exact seeks", ours.seek, lite.seek);
   row("(c) filtered scan summing", ours.scan, lite.scan);
-  std::printf("peak memory after (a): %ld MB\n", mem);
+  std::printf("(d) raw read of our data file       %7.3f s  scan/raw %.2f\n", ours.raw, ours.scan / ours.raw);
+  std::printf("peak memory after our (a)-(c): %ld MB (caches: 32 MB data, 64 MB index)\n", mem);
   bool same = ours.hits == lite.hits && ours.sum == lite.sum;
   std::printf("results agree: %s (hits %ld, sum %s)\n", same ? "yes" : "NO", ours.hits, ours.sum.str().c_str());
   std::filesystem::remove_all(dir);
