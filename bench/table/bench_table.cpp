@@ -4,9 +4,10 @@
 //       transaction, one index);
 //   (b) N random exact seeks (SQLite: a prepared indexed SELECT);
 //   (c) a filtered full scan summing an amount (ours: a field filter,
-//       tested on the stored bytes; SQLite: a WHERE on the column);
-//   (d) a raw read of our data file (256 KB reads), the
-//       floor any scan of it stands on (each cache line touched).
+//       tested on the stored bytes; SQLite: a WHERE on the column), best
+//       of three;
+//   (d) a raw read of our data file (256 KB reads), the floor any scan
+//       of it stands on (each cache line touched), in turns with (c).
 // Peak memory is taken after our (a), (b) and (c), before SQLite runs.
 // Neither side syncs to disk. Usage: bench_table [records] [folder] [ours]
 // ("ours" runs our engine alone, for profiling).
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -131,27 +133,31 @@ Times run_ours(const std::string& dir, uint64_t n, const Probes& probes, long* m
   });
   t.seek = secs(t0);
 
-  t0 = std::chrono::steady_clock::now();
-  ho->set_order(0);
-  ho->set_field_filter(FieldFilter::equals("HOC1", "C"));
-  t.sum = ho->sum("HODEBIT");
-  t.scan = secs(t0);
-  *mem_mb = peak_mb();
-  ho.reset();
-
-  t0 = std::chrono::steady_clock::now();
-  int fd = ::open((dir + "/HO012603.DBF").c_str(), O_RDONLY);
+  // The scan and the raw read in turns, best of three each: on a loaded
+  // machine a single pass of a few tens of milliseconds says little.
+  t.scan = t.raw = 1e9;
   std::vector<char> buf(256 << 10);
-  uint64_t touched = 0;
-  for (off_t off = 0;;) {
-    ssize_t got = ::pread(fd, buf.data(), buf.size(), off);
-    if (got <= 0) break;
-    for (ssize_t i = 0; i < got; i += 64) touched += uint8_t(buf[i]);
-    off += got;
+  for (int round = 0; round < 3; ++round) {
+    t0 = std::chrono::steady_clock::now();
+    ho->set_order(0);
+    ho->set_field_filter(FieldFilter::equals("HOC1", "C"));
+    t.sum = ho->sum("HODEBIT");
+    t.scan = std::min(t.scan, secs(t0));
+
+    t0 = std::chrono::steady_clock::now();
+    int fd = ::open((dir + "/HO012603.DBF").c_str(), O_RDONLY);
+    uint64_t touched = 0;
+    for (off_t off = 0;;) {
+      ssize_t got = ::pread(fd, buf.data(), buf.size(), off);
+      if (got <= 0) break;
+      for (ssize_t i = 0; i < got; i += 64) touched += uint8_t(buf[i]);
+      off += got;
+    }
+    ::close(fd);
+    t.raw = std::min(t.raw, secs(t0));
+    if (touched == 0) std::printf("empty file\n");
   }
-  ::close(fd);
-  t.raw = secs(t0);
-  if (touched == 0) std::printf("empty file\n");
+  *mem_mb = peak_mb();
   return t;
 }
 
@@ -221,13 +227,16 @@ Times run_sqlite(const std::string& dir, uint64_t n, const Probes& probes) {
   sqlite3_finalize(sel);
   t.seek = secs(t0);
 
-  t0 = std::chrono::steady_clock::now();
-  sqlite3_stmt* sum = nullptr;
-  check(sqlite3_prepare_v2(db, "SELECT sum(hodebit) FROM ho WHERE hoc1='C'", -1, &sum, nullptr), db, "prepare sum");
-  check(sqlite3_step(sum), db, "sum");
-  t.sum = Amount::of(sqlite3_column_int64(sum, 0), 2);
-  sqlite3_finalize(sum);
-  t.scan = secs(t0);
+  t.scan = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    t0 = std::chrono::steady_clock::now();
+    sqlite3_stmt* sum = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT sum(hodebit) FROM ho WHERE hoc1='C'", -1, &sum, nullptr), db, "prepare sum");
+    check(sqlite3_step(sum), db, "sum");
+    t.sum = Amount::of(sqlite3_column_int64(sum, 0), 2);
+    sqlite3_finalize(sum);
+    t.scan = std::min(t.scan, secs(t0));
+  }
   sqlite3_close(db);
   return t;
 }

@@ -578,17 +578,26 @@ void Pager::drop() {
 
 void Pager::read_around(uint64_t off, void* dst, size_t n) {
   char* out = static_cast<char*>(dst);
-  const size_t got = off < size_ ? f_.read_some(off, out, std::min<uint64_t>(n, size_ - off)) : 0;
-  std::memset(out + got, 0, n - got);
-  if (blocks_.empty() || n == 0) return;
-  // A cached block may hold what the file does not yet (unflushed writes,
-  // a write group's held ones).
-  for (uint64_t blk = off / block_, end = (off + n - 1) / block_; blk <= end; ++blk) {
-    const Block* b = find(blk);
+  const uint64_t end = off + n;
+  // Stretches of blocks the cache lacks are read from the file, each in one
+  // call; a cached block is taken from the cache, which may hold what the
+  // file does not yet (unflushed writes, a write group's held ones).
+  uint64_t gap = off;  // start of the stretch not yet read
+  auto read_gap = [&](uint64_t to) {
+    if (gap >= to) return;
+    const uint64_t in_file = gap < size_ ? std::min(to, size_) - gap : 0;
+    const size_t got = in_file ? f_.read_some(gap, out + (gap - off), in_file) : 0;
+    std::memset(out + (gap - off) + got, 0, to - gap - got);
+  };
+  for (uint64_t blk = off / block_; n && blk * block_ < end; ++blk) {
+    const Block* b = blocks_.empty() ? nullptr : find(blk);
     if (!b) continue;
-    const uint64_t from = std::max(off, blk * block_), to = std::min(off + n, (blk + 1) * block_);
+    const uint64_t from = std::max(off, blk * block_), to = std::min(end, (blk + 1) * block_);
+    read_gap(from);
     std::memcpy(out + (from - off), b->data.get() + (from - blk * block_), to - from);
+    gap = to;
   }
+  read_gap(end);
 }
 
 void Pager::trim() {
