@@ -8,6 +8,8 @@
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
+#include "shell/helpers.h"
+#include "shell/kit.h"
 #include "shell/paths.h"
 #include "shell/report_output.h"
 #include "shell/state.h"
@@ -66,7 +68,27 @@ bool book_work_table(std::string_view alias, const std::string& shipped, const s
   return db().use(alias, path, table::OpenMode::Exclusive);
 }
 
-bool book_accounts(const std::function<void(Table& master, Table& book)>& more) {
+bool book_start(const std::string& title, std::span<const char* const> advice, const char* report) {
+  State& s = st();
+  Console& c = con();
+  PANTALLA();
+  kit::screen_title(title);
+  c.say(9, 12, L("               ¡ A D V E R T E N C I A !                  "));
+  c.set_colour(s.COLOD);
+  c.say(10, 12, std::string(58, ' '));
+  int row = 11;
+  for (const char* l : advice) c.say(row++, 12, *l ? L(l) : std::string(58, ' '));
+  c.set_colour(s.COLOB);
+  SINO();
+  if (s.OPCION == "N") return false;
+  PANTALLA();
+  s.FECHA = c.today();
+  s.IMPARC = 1;
+  s.NOMARC = report;
+  return true;
+}
+
+bool book_from_master(const std::function<void(Table& master, Table& book)>& fill) {
   const State& s = st();
   const std::string name = "VEKB" + s.MES;
   if (!book_work_table("VEKB", s.HBAL, name)) return false;
@@ -76,15 +98,22 @@ bool book_accounts(const std::function<void(Table& master, Table& book)>& more) 
     return false;
   Table& master = db().current();
   if (!master.lock_file()) return false;
-  db().select("VEKB");
-  CUENTAS();
-  if (more) more(master, book);
+  fill(master, book);
   master.unlock();
   db().close("HMAE");
   db().select("VEKB");
   book.commit();
-  book.go_top();
   return true;
+}
+
+bool book_accounts(const std::function<void(Table& master, Table& book)>& more) {
+  const bool filled = book_from_master([&more](Table& master, Table& book) {
+    db().select("VEKB");
+    CUENTAS();
+    if (more) more(master, book);
+  });
+  if (filled) db().current().go_top();
+  return filled;
 }
 
 // ---- the page -------------------------------------------------------------------------

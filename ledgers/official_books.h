@@ -21,6 +21,7 @@
 // form: "Excell" says so and the book goes to the screen.
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,22 @@ void copy_row(const table::Table& from, table::Table& into);
 // exclusively as `alias`. False when the shipped structure cannot be read
 // (held exclusively elsewhere, missing) or the work table is in use.
 [[nodiscard]] bool book_work_table(std::string_view alias, const std::string& shipped, const std::string& name);
+
+// The opening of the general ledger and journal books: the screen cleared,
+// `title` on row 0, the warning box holding `advice` (an empty line is a
+// blank row), "Continuar"; on "Si" the screen again, today's date, the
+// printer as destination so far and the report file `report`. False on
+// "No".
+[[nodiscard]] bool book_start(const std::string& title, std::span<const char* const> advice,
+                              const char* report);
+
+// VEKB<mm> of the current period made afresh in the work folder (alias
+// VEKB), indexed on HMCODIGO, and the accounts master open shared (HMAE,
+// selected) under its file lock while `fill` copies rows from it, so no
+// posting is seen half way; then the master closed and VEKB selected and
+// committed. False when a table was refused (the caller shows the lock
+// message).
+[[nodiscard]] bool book_from_master(const std::function<void(table::Table& master, table::Table& book)>& fill);
 
 // VEKB<mm> of the current period made afresh in the work folder, indexed on
 // HMCODIGO and filled by CUENTAS from the accounts master, read shared

@@ -32,30 +32,21 @@ using table::Table;
 constexpr const char* kPicture = "999999999,999.99";
 constexpr int kCols[6] = {34, 51, 68, 85, 102, 119};  // SA debit, credit; DB, CR; NS debit, credit
 
-void warning() {
-  Console& c = con();
-  const State& s = st();
-  const char* const lines[] = {
-      "Se recomienda sacar primero un borrador del  Libro Mayor y",
-      "verificar que:                                            ",
-      "",
-      "1. Las sumas de los débitos y créditos  sean  iguales  del",
-      "   saldo  anterior, movimiento del periodo y nuevo saldo. ",
-      "",
-      "2. Los saldos  anteriores   del  periodo  a  imprimir sean",
-      "   iguales  respecto  al periodo anterior,  de igual forma",
-      "   para  el nuevo saldo.                                  ",
-      "",
-      "Nota: VEK  TORA  le  recomienda hacer un paralelo de todos",
-      "      los periodos del año gravable a imprimir.           ",
-      ""};
-  c.say(9, 12, L("               ¡ A D V E R T E N C I A !                  "));
-  c.set_colour(s.COLOD);
-  c.say(10, 12, std::string(58, ' '));
-  int row = 11;
-  for (const char* l : lines) c.say(row++, 12, *l ? L(l) : std::string(58, ' '));
-  c.set_colour(s.COLOB);
-}
+// The warning before the book: what to check on a draft first.
+const char* const kAdvice[] = {
+    "Se recomienda sacar primero un borrador del  Libro Mayor y",
+    "verificar que:                                            ",
+    "",
+    "1. Las sumas de los débitos y créditos  sean  iguales  del",
+    "   saldo  anterior, movimiento del periodo y nuevo saldo. ",
+    "",
+    "2. Los saldos  anteriores   del  periodo  a  imprimir sean",
+    "   iguales  respecto  al periodo anterior,  de igual forma",
+    "   para  el nuevo saldo.                                  ",
+    "",
+    "Nota: VEK  TORA  le  recomienda hacer un paralelo de todos",
+    "      los periodos del año gravable a imprimir.           ",
+    ""};
 
 class Ledger {
  public:
@@ -156,15 +147,7 @@ class Ledger {
 void V96OFI1() {
   State& s = st();
   Console& c = con();
-  PANTALLA();
-  kit::screen_title(L("REPORTE LIBRO OFICIAL - MAYOR"));
-  warning();
-  SINO();
-  if (s.OPCION == "N") return;
-  PANTALLA();
-  s.FECHA = c.today();
-  s.IMPARC = 1;
-  s.NOMARC = "LIBMAYOR";
+  if (!book_start(L("REPORTE LIBRO OFICIAL - MAYOR"), kAdvice, "LIBMAYOR")) return;
   s.DETA = padr("LIBRO MAYOR", 45);
   FORMAWIN();
   book_destination();

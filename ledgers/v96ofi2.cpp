@@ -36,26 +36,17 @@ constexpr const char* kPicture = "99,999,999,999.99";
 constexpr const char* kNoAccountRow = "******** SIN CUENTA MAYOR ******* ";
 const std::string kWrongType = "******** ERRADO ********" + std::string(130, '*');
 
-void warning() {
-  Console& c = con();
-  const State& s = st();
-  const char* const lines[] = {
-      "Se recomienda sacar primero un borrador del Libro Diario y",
-      "verificar que:                                            ",
-      "",
-      "1. Las sumas del movimiento de cada cuenta débitos y crédi",
-      "   tos sean igual al del Libro Mayor.                     ",
-      "",
-      "Nota: VEK  TORA  le  recomienda hacer un paralelo de todos",
-      "      los periodos del año gravable a imprimir.           ",
-      ""};
-  c.say(9, 12, L("               ¡ A D V E R T E N C I A !                  "));
-  c.set_colour(s.COLOD);
-  c.say(10, 12, std::string(58, ' '));
-  int row = 11;
-  for (const char* l : lines) c.say(row++, 12, *l ? L(l) : std::string(58, ' '));
-  c.set_colour(s.COLOB);
-}
+// The warning before the book: what to check on a draft first.
+const char* const kAdvice[] = {
+    "Se recomienda sacar primero un borrador del Libro Diario y",
+    "verificar que:                                            ",
+    "",
+    "1. Las sumas del movimiento de cada cuenta débitos y crédi",
+    "   tos sean igual al del Libro Mayor.                     ",
+    "",
+    "Nota: VEK  TORA  le  recomienda hacer un paralelo de todos",
+    "      los periodos del año gravable a imprimir.           ",
+    ""};
 
 // The heading text, edited over the company name and the period.
 void heading_dialog() {
@@ -231,15 +222,7 @@ bool open_month() {
 void V96OFI2() {
   State& s = st();
   Console& c = con();
-  PANTALLA();
-  kit::screen_title(L("REPORTE LIBRO OFICIAL - DIARIO"));
-  warning();
-  SINO();
-  if (s.OPCION == "N") return;
-  PANTALLA();
-  s.FECHA = c.today();
-  s.IMPARC = 1;
-  s.NOMARC = "LIBDIARI";
+  if (!book_start(L("REPORTE LIBRO OFICIAL - DIARIO"), kAdvice, "LIBDIARI")) return;
   heading_dialog();
   FORMAWIN();
   book_destination();

@@ -38,34 +38,22 @@ bool has_third_party(const std::string& code) { return code.size() >= 20 && !tri
 // Every master row with an opening balance or movement in the year, into
 // VEKB13; the class rows 0 and 4-9 summed for the check figure.
 bool fill_year(Amount& other_classes) {
-  const State& s = st();
-  const std::string name = "VEKB" + s.MES;
-  if (!book_work_table("VEKB", s.HBAL, name)) return false;
-  Table& book = db().current();
-  book.index_on("HMCODIGO", work_path(name + ".NTX"));
-  if (!db().use("HMAE", resolve(s.HMAE + ".DBF"), table::OpenMode::Shared, {resolve(s.HMAE + ".NTX")}))
-    return false;
-  Table& master = db().current();
-  if (!master.lock_file()) return false;
-  for (master.go_top(); !master.eof(); master.skip()) {
-    Amount weight = master.n("HMSALDOS").abs();
-    for (int p = 1; p <= 13; ++p) {
-      const std::string mm = catalog::period_text(p);
-      weight = weight + master.n(catalog::debit_column(mm)) + master.n(catalog::credit_column(mm));
+  return book_from_master([&other_classes](Table& master, Table& book) {
+    for (master.go_top(); !master.eof(); master.skip()) {
+      Amount weight = master.n("HMSALDOS").abs();
+      for (int p = 1; p <= 13; ++p) {
+        const std::string mm = catalog::period_text(p);
+        weight = weight + master.n(catalog::debit_column(mm)) + master.n(catalog::credit_column(mm));
+      }
+      if (weight.is_zero()) continue;
+      copy_row(master, book);
+      const std::string code = master.c("HMCODIGO");
+      if (code[1] == '*' && (code[0] == '0' || (code[0] >= '4' && code[0] <= '9'))) {
+        SUMCTAS();
+        other_classes += st().SUM[13];
+      }
     }
-    if (weight.is_zero()) continue;
-    copy_row(master, book);
-    const std::string code = master.c("HMCODIGO");
-    if (code[1] == '*' && (code[0] == '0' || (code[0] >= '4' && code[0] <= '9'))) {
-      SUMCTAS();
-      other_classes += st().SUM[13];
-    }
-  }
-  master.unlock();
-  db().close("HMAE");
-  db().select("VEKB");
-  book.commit();
-  return true;
+  });
 }
 
 // The orders asked for, then the copy VEKTRAB in the final order, open as
