@@ -49,7 +49,7 @@ void key_bar() {
 // A "No"/"Si" answer after `label`: true on "Si".
 bool yes(int row, int col, std::string_view label_utf8) {
   con().set_colour(st().COLOD);
-  const int at = col + static_cast<int>(L(label_utf8).size()) + 1;
+  const double at = col + static_cast<int>(L(label_utf8).size()) + 1;
   return kit::ask(row, col, L(label_utf8), {{row, at, "No"}, {row, at + 3, "Si"}}) == 2;
 }
 
