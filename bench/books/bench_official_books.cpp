@@ -40,39 +40,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bench::BooksConfig config(long lines) {
-  bench::BooksConfig c;
-  c.lines = lines;
-  c.accounts = 500;
-  c.third_parties = 2'000;
-  c.per_account = 20;
-  c.voucher_types = 10;
-  return c;
-}
-
 bench::Books books_at(const std::string& folder, long lines) {
   bench::Books b;
   b.root = fs::absolute(folder).string();
   b.journal = b.root + "/books.journal";
-  b.config = config(lines);
+  b.config = bench::official_books_config(lines);
   return b;
-}
-
-int prepare(const std::string& folder, long lines, bool reuse) {
-  MemoryConsole mc;
-  ConScope scope(mc);
-  const std::string stamp = folder + "/generated-" + std::to_string(lines);
-  if (reuse && fs::exists(stamp)) return 0;
-  const auto t0 = std::chrono::steady_clock::now();
-  const bench::Books books = bench::generate_year(folder, config(lines));
-  std::printf("generated %ld lines, %ld master rows in %.1f s\n", books.lines, books.master_rows,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  const std::vector<std::string> problems = bench::check_year(books);
-  for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
-  if (!problems.empty()) return 1;
-  std::puts("checked every month against its movement");
-  std::ofstream(stamp) << "ok\n";
-  return 0;
 }
 
 // A book's menu routine with its keys, the report handed to /bin/true.
@@ -84,7 +57,11 @@ bool book(const char* routine, const std::string& keys, MemoryConsole& mc) {
 }
 
 int child(const std::string& mode, const std::string& folder, long lines) {
-  if (mode == "prepare" || mode == "prepare-reuse") return prepare(folder, lines, mode == "prepare-reuse");
+  if (mode == "prepare" || mode == "prepare-reuse") {
+    MemoryConsole mc;
+    ConScope scope(mc);
+    return bench::prepare_year(folder, bench::official_books_config(lines), mode == "prepare-reuse");
+  }
   MemoryConsole mc;
   ConScope scope(mc);
   mc.set_margin(1);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "catalog/codes.h"
 #include "platform/table/table.h"
@@ -59,6 +60,31 @@ void plain_read(const Books& b) {
     });
   }
   if (n == 0 || !total.is_zero()) std::fputs("the movement does not balance\n", stderr);
+}
+
+BooksConfig official_books_config(long lines) {
+  BooksConfig c;
+  c.lines = lines;
+  c.accounts = 500;
+  c.third_parties = 2'000;
+  c.per_account = 20;
+  c.voucher_types = 10;
+  return c;
+}
+
+int prepare_year(const std::string& folder, const BooksConfig& c, bool reuse) {
+  const std::string stamp = folder + "/generated-" + std::to_string(c.lines);
+  if (reuse && std::filesystem::exists(stamp)) return 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  const Books books = generate_year(folder, c);
+  std::printf("generated %ld lines, %ld master rows in %.1f s\n", books.lines, books.master_rows,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  const std::vector<std::string> problems = check_year(books);
+  for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
+  if (!problems.empty()) return 1;
+  std::puts("checked every month against its movement");
+  std::ofstream(stamp) << "ok\n";
+  return 0;
 }
 
 }  // namespace vek::bench

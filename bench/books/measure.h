@@ -30,4 +30,14 @@ double median(std::vector<double> v);
 // summed; a message on stderr when they do not balance.
 void plain_read(const Books& b);
 
+// The official books' year (and the auxiliary ledgers'): `lines` lines,
+// 500 posting accounts, 2,000 third parties (20 drawn per account), 10
+// voucher types.
+BooksConfig official_books_config(long lines);
+
+// Generates the year into `folder` and checks every month against its
+// movement, saying so on stdout; with `reuse` a year generated before with
+// the same lines is kept. Non-zero when the books do not agree.
+int prepare_year(const std::string& folder, const BooksConfig& c, bool reuse);
+
 }  // namespace vek::bench
