@@ -76,8 +76,14 @@ bool visit_months(const Periods& p, const std::string& index_key, const std::str
       t.index_on(index_key, work_path(index_file + ".NTX"));
       t.set_index({work_path(index_file + ".NTX")});
     }
+    // Read under the file lock when it is free, as the statements read the
+    // master: no posting is seen half way, and the engine serves the month
+    // from its cache instead of checking the file at every line. While a
+    // station posts, the month is read without it.
+    const bool held = t.lock_file();
     t.go_top();
     const bool go_on = month(period, t);
+    if (held) t.unlock();
     db().close("MESAUX");
     if (!go_on) return false;
   }
