@@ -310,7 +310,7 @@ class Entry {
     db().select("HMOV");
     PostingOptions options{.echo = true, .message = true};
     options.value_box = &under_box;
-    const PostOutcome posted = GRABMVTO(options);
+    const PostOutcome posted = screen_.store_line(options);
     if (posted)
       s.VALDC = s.VALOR;
     else
@@ -334,6 +334,8 @@ bool registered(Registry registry, const std::string& number_and_prefix) {
 }
 
 void VoucherScreen::add_vouchers() { Entry(*this).run(); }
+
+PostOutcome VoucherScreen::store_line(const PostingOptions& options) { return GRABMVTO(options); }
 
 void VoucherScreen::third_party_lookup() {
   if (auto lookup = find_routine("CONSTERC")) lookup();

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "entry/frame.h"
+#include "entry/posting.h"
 
 namespace vek::entry {
 
@@ -72,6 +73,10 @@ class VoucherScreen : public CaptureScreen {
   // A third party typed as 0: the lookup sets TERC. By default the routine
   // registered as "CONSTERC", when there is one.
   virtual void third_party_lookup();
+  // Where a confirmed line goes: by default posted with every total it
+  // touches (GRABMVTO with `options`); a screen that keeps its lines
+  // elsewhere stores them itself and tells the operator of a refusal.
+  virtual PostOutcome store_line(const PostingOptions& options);
 };
 
 // The number followed by the prefix (OC3 + PFJ) is in the registry of its
