@@ -250,7 +250,7 @@ class Entry {
     s.CODI6 = padr(s.CODI6, 6);
     if (s.CCCH == 1)
       s.CCCH = 0;
-    else if (s.MDD == s.MCC)
+    else if (screen_.proposes_next_document())
       s.CODI6 = "C     ";  // the whole proposal: no tail of the last code behind it
     c.say(23, 2, L("Código"));
     Fields f;
@@ -334,6 +334,8 @@ bool registered(Registry registry, const std::string& number_and_prefix) {
 }
 
 void VoucherScreen::add_vouchers() { Entry(*this).run(); }
+
+bool VoucherScreen::proposes_next_document() const { return st().MDD == st().MCC; }
 
 PostOutcome VoucherScreen::store_line(const PostingOptions& options) { return GRABMVTO(options); }
 

@@ -73,6 +73,10 @@ class VoucherScreen : public CaptureScreen {
   // A third party typed as 0: the lookup sets TERC. By default the routine
   // registered as "CONSTERC", when there is one.
   virtual void third_party_lookup();
+  // Whether the code field proposes "C" alone (the next document): by
+  // default once the voucher balances; a screen whose documents are
+  // one-sided proposes it after every line.
+  virtual bool proposes_next_document() const;
   // Where a confirmed line goes: by default posted with every total it
   // touches (GRABMVTO with `options`); a screen that keeps its lines
   // elsewhere stores them itself and tells the operator of a refusal.

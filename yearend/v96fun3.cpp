@@ -119,6 +119,9 @@ class OpeningItems : public entry::VoucherScreen {
 
   void value_box() override { DATOSI(kind_); }
 
+  // An item's document is one-sided: the next code offered is "C" alone.
+  bool proposes_next_document() const override { return true; }
+
   entry::PostOutcome store_line(const entry::PostingOptions&) override {
     const entry::JournalLine l = entry::line_of_state();
     uint32_t record = 0;

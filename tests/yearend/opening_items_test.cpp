@@ -90,6 +90,19 @@ TEST_F(OpeningItems, EachKindKeepsItsTypeLetterAndSide) {
   }
 }
 
+// An item's document never balances, so after each item the code field
+// offers the next document ("C" alone), never the last code's digits.
+TEST_F(OpeningItems, AfterAnItemTheCodeOffersTheNextDocument) {
+  mc.keys("S{F2}A1{Enter}123{Enter}15{Enter}110505{Enter}" + std::string(kA) + "{Enter}SALDO{Enter}5000{Enter}S");
+  EXPECT_THROW(run_routine("V96FUN3"), KeyScriptEnded);
+  reset_db();
+  const std::string line = mc.row_text(23);
+  const size_t at = line.find("digo ");
+  ASSERT_NE(at, std::string::npos) << mc.dump();
+  EXPECT_EQ(line.substr(at + 5, 7), "C      ") << mc.dump();
+  EXPECT_EQ(items().size(), 1u);
+}
+
 TEST_F(OpeningItems, BankAndWithholdingAccountsAreRefused) {
   for (const char* code : {"111005", "112005", "236540"}) {
     SCOPED_TRACE(code);
