@@ -190,6 +190,8 @@ void offer_account() {
 
 }  // namespace
 
+bool show_account_levels() { return show_levels(); }
+
 void clear_account_panel() {
   if (!under_panel.empty()) con().restore(under_panel);
   under_panel = ScreenArea();

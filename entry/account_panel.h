@@ -44,5 +44,9 @@ namespace vek::entry {
 
 // Puts back the screen under the account panel.
 void clear_account_panel();
+// The level rows of the account CODI6 (and CODAUX when NISBAUXI is "S")
+// from row 5, as the panels show them: M_CL .. M_AU set; false (CREADO
+// "N") when a level is missing.
+bool show_account_levels();
 
 }  // namespace vek::entry
