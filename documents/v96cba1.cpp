@@ -269,14 +269,18 @@ void MOSTRAR2() {
   c.set_colour(s.CASEO);
 }
 
+void BANCOS() {
+  st().OPCION = "N";
+  if (!kit::opening("CONCILIACION BANCARIA")) return;
+  SUBTERCBA();
+}
+
 // The bank account: CODIGO the filter code, SDOANT and BCONOM, OPCION "S"
 // to go on.
-void BANCOS() {
+void SUBTERCBA() {
   State& s = st();
   Console& c = con();
   s.OPCION = "N";
-  if (!kit::opening("CONCILIACION BANCARIA")) return;
-  s.OPCION = "N";  // the opening's own answer is not the dialog's
   if (!open_shared("HMAE", s.HMAE, true) || !open_shared("HCTO", s.HCTO, true) ||
       !db().use("HTER", resolve(s.HTER + ".DBF"), OpenMode::Shared,
                 {resolve(s.HTE1 + ".NTX"), resolve(s.HTE2 + ".NTX")})) {
@@ -332,6 +336,7 @@ namespace {
 const RoutineRegistrar reg1("V96CBA1", V96CBA1);
 const RoutineRegistrar reg2("BANCOS", BANCOS);
 const RoutineRegistrar reg3("MOSTRAR2", MOSTRAR2);
+const RoutineRegistrar reg4("SUBTERCBA", SUBTERCBA);
 }  // namespace
 
 }  // namespace vek

@@ -151,8 +151,13 @@ class Poster {
     for (const Entry& e : lines) {
       entry::JournalLine l;
       l.code = padr(e.account, 10) + catalog::third_party_key(e.third);
-      l.class_letter = type == "01" ? "F" : type == "02" ? "R" : type == "04" ? "E" : "N";
-      l.document = type == "01" ? "FRA." : type == "04" ? padl(std::to_string(1000 + number), 4) : "Dcto";
+      // As the document screens write them: the receipts' letter and text
+      // make the bank reconciliation take them for deposits.
+      l.class_letter = type == "01" ? "F" : type == "02" ? "I" : type == "04" ? "E" : "N";
+      l.document = type == "01"   ? "FRA."
+                   : type == "02" ? "R.C."
+                   : type == "04" ? padl(std::to_string(1000 + number), 4)
+                                  : "Dcto";
       l.number = padl(std::to_string(number), 5);
       l.prefix = type == "01" ? "FV" : "  ";
       l.detail = detail;
