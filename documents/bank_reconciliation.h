@@ -13,7 +13,7 @@
 //   bank::Reconciliation r("11100501*-", "0326", work_path("VEKBANC.DBF"));
 //   r.build(movement, pending, items);       // one filtered read of each
 //   r.tick(items, {"E", "0045", Amount::parse("300")});
-//   bank::Summary t = r.summary(sdoant);     // t.CONTABI(), t.EXTRACT()
+//   bank::Summary t = r.summary(sdoant);     // t.book_balance(), t.statement_balance()
 //   if (r.closable()) r.close(items_path);   // pending rows replace the old
 //
 // Invariants:
@@ -58,11 +58,12 @@ struct Summary {
   Amount CHAE = zero(), COMAM = zero();  // statement against earlier cheques, deposits
   Amount CHEE = zero(), CONE = zero(), NODX = zero(), NOCE = zero();  // against the month's
   static Amount zero() { return Amount::of(0, 2); }
-  Amount CONTABI() const { return SDOANT - CHEM + CONS - NODE + NOCR; }
-  Amount CHEQUES() const { return (CHMA - CHAE) + (CHEM - CHEE); }
-  Amount CONSIGN() const { return (COMA - COMAM) + (CONS - CONE); }
+  // CONTABI, CHEQUES, CONSIGN and EXTRACT, as the summary computes them.
+  Amount book_balance() const { return SDOANT - CHEM + CONS - NODE + NOCR; }
+  Amount outstanding_cheques() const { return (CHMA - CHAE) + (CHEM - CHEE); }
+  Amount outstanding_deposits() const { return (COMA - COMAM) + (CONS - CONE); }
   Amount statement_opening() const { return SDOANT + CHMA - COMA; }
-  Amount EXTRACT() const { return SDOANT + CHMA - COMA - NODX + NOCE - CHEE + CONE - CHAE + COMAM; }
+  Amount statement_balance() const { return SDOANT + CHMA - COMA - NODX + NOCE - CHEE + CONE - CHAE + COMAM; }
   Amount reconciled() const {
     return (CHMA + CHEM + NODE + NOCR) - (CHAE + CHEE + NODX + NOCE) - ((COMA - COMAM) + (CONS - CONE));
   }

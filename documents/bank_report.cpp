@@ -76,7 +76,7 @@ void summary_page(const Form& f, const Summary& t) {
       {"Consignaciones............", true, t.CONS, t.CONE, t.CONS - t.CONE, true},
       {"Notas Debito..............", true, t.NODE, t.NODX, t.NODE - t.NODX, true},
       {"Notas Crédito.............", true, t.NOCR, t.NOCE, t.NOCR - t.NOCE, true},
-      {"....NUEVO SALDO DEL MES...", true, t.CONTABI(), t.EXTRACT(), t.reconciled(), true},
+      {"....NUEVO SALDO DEL MES...", true, t.book_balance(), t.statement_balance(), t.reconciled(), true},
   };
   for (const Line& l : lines) {
     const std::string text = label(f, L(l.label));
@@ -91,10 +91,10 @@ void summary_page(const Form& f, const Summary& t) {
   ++s.CL;
   say(0, strong(f, label(f, "...RESUMEN CONCILIACION...")));
   ++s.CL;
-  const std::pair<const char*, Amount> resumen[] = {{"    Contabilidad (Libro)......", t.CONTABI()},
-                                                    {"(-) Cheques Pdtes de Cobro....", t.CHEQUES()},
-                                                    {"(+) Consignaciones Pdtes......", t.CONSIGN()},
-                                                    {"(=) Saldo final Extracto...", t.EXTRACT()}};
+  const std::pair<const char*, Amount> resumen[] = {{"    Contabilidad (Libro)......", t.book_balance()},
+                                                    {"(-) Cheques Pdtes de Cobro....", t.outstanding_cheques()},
+                                                    {"(+) Consignaciones Pdtes......", t.outstanding_deposits()},
+                                                    {"(=) Saldo final Extracto...", t.statement_balance()}};
   for (const auto& [text, v] : resumen) {
     say(0, text);
     say(31, v, kPicture);

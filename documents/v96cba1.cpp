@@ -73,7 +73,7 @@ void show(const Summary& t) {
       {13, t.CONS, t.CONE, t.CONS - t.CONE, true},
       {14, t.NODE, t.NODX, t.NODE - t.NODX, true},
       {15, t.NOCR, t.NOCE, t.NOCR - t.NOCE, true},
-      {16, t.CONTABI(), t.EXTRACT(), t.reconciled(), true},
+      {16, t.book_balance(), t.statement_balance(), t.reconciled(), true},
   };
   for (const Line& l : lines) {
     c.say(l.row, kBook, l.book, pic);
@@ -184,10 +184,10 @@ bool confirm_closing(const Summary& t) {
   kit::Dialog box({8, 14, 17, 66});
   c.set_colour(s.COLOD);
   c.say(9, 16, "    Resumen final del Periodo ");
-  const std::pair<const char*, Amount> lines[] = {{"    Contabilidad (Libro)...", t.CONTABI()},
-                                                  {"(-) Cheques Pdtes de Cobro.", t.CHEQUES()},
-                                                  {"(+) Consignaciones Pdtes...", t.CONSIGN()},
-                                                  {"(=) Saldo final Extracto...", t.EXTRACT()}};
+  const std::pair<const char*, Amount> lines[] = {{"    Contabilidad (Libro)...", t.book_balance()},
+                                                  {"(-) Cheques Pdtes de Cobro.", t.outstanding_cheques()},
+                                                  {"(+) Consignaciones Pdtes...", t.outstanding_deposits()},
+                                                  {"(=) Saldo final Extracto...", t.statement_balance()}};
   int row = 11;
   for (const auto& [label, v] : lines) {
     c.say(row, 16, label);

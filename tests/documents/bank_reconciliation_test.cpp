@@ -24,8 +24,8 @@ std::string figures(const Summary& s) {
       {"SDOANT", s.SDOANT}, {"CHMA", s.CHMA}, {"COMA", s.COMA},       {"CHEM", s.CHEM},
       {"CONS", s.CONS},     {"NODE", s.NODE}, {"NOCR", s.NOCR},       {"CHAE", s.CHAE},
       {"COMAM", s.COMAM},   {"CHEE", s.CHEE}, {"CONE", s.CONE},       {"NODX", s.NODX},
-      {"NOCE", s.NOCE},     {"CONTABI", s.CONTABI()}, {"CHEQUES", s.CHEQUES()},
-      {"CONSIGN", s.CONSIGN()}, {"EXTRACT", s.EXTRACT()}, {"CONCIL", s.reconciled()}};
+      {"NOCE", s.NOCE},     {"CONTABI", s.book_balance()}, {"CHEQUES", s.outstanding_cheques()},
+      {"CONSIGN", s.outstanding_deposits()}, {"EXTRACT", s.statement_balance()}, {"CONCIL", s.reconciled()}};
   for (const auto& [name, v] : all) out += std::string(name) + "=" + v.str() + " ";
   return out;
 }
@@ -84,14 +84,14 @@ TEST_F(Reconcile, AWorkedMonthFromTheBuildToTheClosing) {
   EXPECT_EQ(r->tick("D", "", "20.00"), TickResult::Ticked);
   EXPECT_EQ(r->tick("E", "0099", "80.00"), TickResult::Ticked);
   const Summary s = r->rec.summary(Amount::parse("1000.00"));
-  EXPECT_EQ(s.CONTABI().str(), "1430.00");
+  EXPECT_EQ(s.book_balance().str(), "1430.00");
   EXPECT_EQ(s.CHAE.str(), "80.00");
   EXPECT_EQ(s.CHEE.str(), "200.00");
   EXPECT_EQ(s.CONE.str(), "500.00");
   EXPECT_EQ(s.NODX.str(), "20.00");
-  EXPECT_EQ(s.CHEQUES().str(), "150.00");
-  EXPECT_EQ(s.CONSIGN().str(), "300.00");
-  EXPECT_EQ(s.EXTRACT().str(), "1280.00");
+  EXPECT_EQ(s.outstanding_cheques().str(), "150.00");
+  EXPECT_EQ(s.outstanding_deposits().str(), "300.00");
+  EXPECT_EQ(s.statement_balance().str(), "1280.00");
   EXPECT_EQ(stored_items(), (std::vector<std::string>{
                                 kBank + "|E|0101|0.00|200.00|0.00|0.00|C|", kBank + "|C||500.00|0.00|0.00|0.00|C|",
                                 kBank + "|D||0.00|20.00|0.00|0.00|C|", kBank + "|E|0099|0.00|80.00|0.00|0.00|C|"}));
@@ -195,7 +195,7 @@ TEST_F(Reconcile, TheBookNewBalanceIsTheAccountsBalanceWhateverTheLetters) {
   ASSERT_TRUE(m->seek_exact("11100501*"));
   const PeriodBalance b = period_balance([&](std::string_view f) { return m->n(f); }, 3);
   const Summary s = r->rec.summary(b.before);
-  EXPECT_EQ(s.CONTABI(), b.through) << figures(s);
+  EXPECT_EQ(s.book_balance(), b.through) << figures(s);
 }
 
 // Two workstations tick the same account: the second applies the first's

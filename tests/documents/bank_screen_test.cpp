@@ -172,10 +172,10 @@ TEST_F(BankScreen, AStatementOnlyNoteIsListedAsAnErrorAndTheMonthStaysOpen) {
 // The shared work table of the original held by another workstation stops
 // nothing: each workstation builds its own.
 TEST_F(BankScreen, AReconciliationRunsWhileTheSharedWorkTableIsHeld) {
-  const std::string shared = tree.path("\\VEKTORA\\ARC\\VEKBANC.DBF");
-  std::unique_ptr<table::Table> held;
-  if (std::filesystem::exists(output::find_nocase(shared)))
-    held = table::Table::open(output::find_nocase(shared), table::OpenMode::Exclusive);
+  std::string shared = output::find_nocase(tree.path("\\VEKTORA\\ARC\\VEKBANC.DBF"));
+  if (!std::filesystem::exists(shared)) table::Table::create(shared, catalog::bank_item_fields());
+  auto held = table::Table::open(shared, table::OpenMode::Exclusive);
+  ASSERT_TRUE(held);
   reconcile_to_wait(kAccount + kTicks);
   EXPECT_EQ(summary_rows(), kTicked) << mc.dump();
 }
