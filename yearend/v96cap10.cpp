@@ -189,6 +189,16 @@ void report(const yearend::AdjustOutcome& out) {
   MUSI();
 }
 
+// The rows a check went through, beside "Verificando Cuentas": the origins
+// from column 40, the destinations from column 60.
+void show_checked(std::string_view which, long rows) {
+  Console& c = con();
+  const int col = which == "ORIGEN" ? 40 : 60;
+  c.say(4, col, which == "ORIGEN" ? "Origen" : "Destino");
+  c.say(5, col, "Codigos  ");
+  c.say(6, col, "Registro " + padl(std::to_string(rows), 4));
+}
+
 // The month's tables taken, p read again, the accounts checked and the
 // voucher generated. Every table is closed on return.
 void generate(const Amount& p) {
@@ -200,13 +210,15 @@ void generate(const Amount& p) {
     return;
   }
   con().say(4, 16, "Verificando Cuentas....");
-  yearend::fill_work_list();
+  const long rows = yearend::fill_work_list();
   for (auto [missing, which] : {std::pair{yearend::missing_origins(), "ORIGEN"},
-                                std::pair{yearend::missing_destinations_of_adjustment(), "DESTINO"}})
+                                std::pair{yearend::missing_destinations_of_adjustment(), "DESTINO"}}) {
+    show_checked(which, rows);
     if (!missing.empty()) {
       list_missing(missing, which);
       return;
     }
+  }
   con().say(7, 8, "Generando archivo de Trabajo...");
   yearend::Adjustment a;
   a.mes = s.MES;

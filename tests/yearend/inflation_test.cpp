@@ -154,6 +154,8 @@ TEST_F(Inflation, TheMonthsVoucherAdjustsEveryFlaggedBalance) {
   // Type 07 registers no number.
   EXPECT_EQ(shared("HN")->count(), 0);
   EXPECT_NE(mc.dump().find("PAAG"), std::string::npos) << mc.dump();
+  // Both checks went through the three flagged rows.
+  EXPECT_EQ(mc.text_at(6, 40, 13) + "|" + mc.text_at(6, 60, 13), "Registro    3|Registro    3") << mc.dump();
 }
 
 // Every "07" line of the month goes before the voucher is written: one
