@@ -207,7 +207,7 @@ void show_period_figures(const table::Table& row, int top, int label_col) {
 }
 
 void show_year_table(const table::Table& row, int top, const std::vector<std::string>& labels,
-                     const std::vector<std::string>& heads) {
+                     const std::vector<std::string>& heads, int gap) {
   const State& s = st();
   Console& c = con();
   // The period's label, then the balances (19 wide) and the movement (18).
@@ -217,7 +217,7 @@ void show_year_table(const table::Table& row, int top, const std::vector<std::st
   for (size_t i = 0; i < heads.size() && i < 5; ++i) c.say(top, head_cols[i], heads[i]);
   for (int m = 1; m <= 13; ++m) {
     const PeriodFigures f = figures_of(row, m);
-    const int r = top + m;
+    const int r = top + gap + m;
     c.set_colour(s.COLOD);
     c.say(r, cols[0], m - 1 < static_cast<int>(labels.size()) ? labels[m - 1] : "");
     c.set_colour(s.COLOR);

@@ -89,8 +89,8 @@ void show_period_figures(const table::Table& row, int top, int label_col);
 
 // The thirteen periods of a row under the heads of the F4 query: one
 // label per period, then previous balance, debits, credits and new
-// balance, from row `top` + 1 (heads on `top`).
+// balance, from row `top` + 1 + `gap` (heads on `top`).
 void show_year_table(const table::Table& row, int top, const std::vector<std::string>& labels,
-                     const std::vector<std::string>& heads);
+                     const std::vector<std::string>& heads, int gap = 0);
 
 }  // namespace vek::catalog

@@ -179,12 +179,13 @@ After consult() {
     catalog::not_found(21, 70);
     return After::Redraw;
   }
-  catalog::label(6, 2, "Nombre ");
-  catalog::value(6, 9, m.c("HMCUENTA"));
+  catalog::label(5, 2, "Nombre ");
+  catalog::value(5, 9, m.c("HMCUENTA"));
   catalog::show_year_table(m, 7,
                            {"EN", "FE", "MA", "AB", "MA", "JU", "JL", "AG", "SE", "OC", "NO", "DI", "CI"},
                            {"ME", "  SALDO ANTERIOR  ", "     DEBITOS      ", "    CREDITOS      ",
-                            "   NUEVO SALDO    "});
+                            "   NUEVO SALDO    "},
+                           1);  // the periods from row 9, a blank row under the heads
   MUSI();
   return After::Redraw;
 }

@@ -167,10 +167,12 @@ TEST_F(OpeningBalances, TheConsultationShowsTheRowPeriodByPeriod) {
   EXPECT_THROW(run_routine("V96FUN1"), KeyScriptEnded);
   reset_db();
   const std::string screen = mc.dump();
-  EXPECT_NE(screen.find("ZAPATA LTDA"), std::string::npos) << screen;
+  EXPECT_NE(mc.row_text(5).find("ZAPATA LTDA"), std::string::npos) << screen;
+  EXPECT_NE(mc.row_text(7).find("SALDO ANTERIOR"), std::string::npos) << screen;
+  EXPECT_EQ(mc.row_text(21).substr(0, 3), "CI ") << screen;
   // January: 10.00 before, the sale of 1,500.00, 1,510.00 after.
   const int row = row_showing("EN ");
-  ASSERT_GE(row, 0) << screen;
+  ASSERT_EQ(row, 9) << screen;
   EXPECT_NE(mc.row_text(row).find("1,500.00"), std::string::npos) << screen;
   EXPECT_NE(mc.row_text(row).find("1,510.00"), std::string::npos) << screen;
 }
