@@ -1,7 +1,6 @@
 // V96USU1, "CATALOGO DE USUARIOS": the structure refresh, then a browse of
 // the users in code order with the keys that create them, change their
 // passwords and data, and mark or recall them.
-#include <algorithm>
 #include <vector>
 
 #include "platform/console/console.h"
@@ -9,6 +8,7 @@
 #include "shell/helpers.h"
 #include "shell/helpers_internal.h"
 #include "shell/kit.h"
+#include "shell/kit_marked.h"
 #include "shell/menu.h"
 #include "shell/registry.h"
 #include "shell/state.h"
@@ -20,68 +20,6 @@ namespace vek {
 namespace {
 
 using users::Result;
-
-// The users in code order, those marked for deletion included: a marked user
-// stays on the page, showing "BORRAR", until F6 recalls them or the next
-// entry removes them. The table follows the row shown, so the dialogs work
-// on the table's current record. The user table is small; the order is read
-// whole and read again after a user is added.
-class UserRows : public kit::RowSource {
- public:
-  explicit UserRows(table::Table& t) : t_(t) { reload(); }
-
-  // Reads the order again and stands on the table's current record.
-  void reload() {
-    const uint32_t here = t_.recno();
-    std::vector<std::pair<std::string, uint32_t>> keyed;
-    for (uint32_t r = 1; r <= t_.reccount(); ++r) {
-      t_.go_to(r);
-      keyed.emplace_back(t_.c("VEKCODI"), r);
-    }
-    std::sort(keyed.begin(), keyed.end());
-    order_.clear();
-    for (const auto& k : keyed) order_.push_back(k.second);
-    go_to(here);
-  }
-
-  void go_top() override { at(0); }
-  void go_bottom() override { at(order_.empty() ? 0 : order_.size() - 1); }
-  void skip(long n) override {
-    bof_ = false;
-    const long to = static_cast<long>(pos_) + n;
-    if (to < 0) {
-      at(0);
-      bof_ = true;
-    } else {
-      at(std::min<size_t>(static_cast<size_t>(to), order_.size()));
-    }
-  }
-  void go_to(uint32_t recno) override {
-    auto it = std::find(order_.begin(), order_.end(), recno);
-    at(static_cast<size_t>(it - order_.begin()));
-  }
-  bool bof() const override { return bof_; }
-  bool eof() const override { return pos_ >= order_.size(); }
-  uint32_t recno() const override { return t_.recno(); }
-  uint32_t reccount() const override { return t_.reccount(); }
-  bool deleted() const override { return !eof() && t_.deleted(); }
-  bool visible() const override { return !eof(); }
-  std::string c(std::string_view f) const override { return t_.c(f); }
-  Amount n(std::string_view f) const override { return t_.n(f); }
-  Date d(std::string_view f) const override { return t_.d(f); }
-
- private:
-  void at(size_t pos) {
-    pos_ = pos;
-    bof_ = false;
-    t_.go_to(eof() ? t_.reccount() + 1 : order_[pos_]);
-  }
-
-  table::Table& t_;
-  std::vector<uint32_t> order_;
-  size_t pos_ = 0;
-  bool bof_ = false;
-};
 
 std::vector<kit::Column> columns() {
   return {
@@ -97,7 +35,8 @@ std::vector<kit::Column> columns() {
 }
 
 void browse(table::Table& t) {
-  UserRows rows(t);
+  // By code; rows marked for deletion stay shown.
+  kit::MarkedRows rows(t, [](const table::Table& u) { return u.c("VEKCODI"); });
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
   b.caption_row = 3;
