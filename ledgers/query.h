@@ -40,7 +40,7 @@ struct Filter {
   // Instead of `keep`: a test of one field that the engine makes on the
   // stored line, remembering its answers (a rare value costs one read of
   // the month, not one per page).
-  std::optional<table::FieldFilter> field;
+  std::optional<table::FieldFilter> field{};
 };
 // Sets it on `t` (replacing the one in force); the position is the caller's.
 void apply(table::Table& t, const Filter& f);

@@ -79,8 +79,10 @@ struct Column {
   // the sheet's number format follows it ("#,##0.00", "0").
   std::string picture{};
   // The PDF places text left from, centred on or right-aligned at `col`;
-  // the sheet aligns its cells the same way. The text page writes at `col`
-  // as it stands (its pictures are of fixed width).
+  // the sheet aligns its cells the same way (a line's own layout may set
+  // Centre or Right on a column the main layout leaves Left, as a total's
+  // label). The text page writes at `col` as it stands (its pictures are
+  // of fixed width).
   Align align = Align::Left;
   // The text page's and the PDF's form of a value when the picture is not
   // the whole story (a date as "Mar. 5/2026"); the sheet keeps the value.
@@ -249,6 +251,9 @@ struct Report {
   // "\VEKTORA\VEKTXT\" + name + ".XLSX".
   std::vector<std::string> titles{};
   int title_column = 2, caption_row = 6, first_row = 8;
+  // The caption row centred across the selection and ruled under every
+  // column (a month-by-month sheet's band of captions).
+  bool caption_band = false;
   // How the sheet tells a workbook it could not write (its path on this
   // machine and the cause); the standard notice when empty.
   std::function<void(const std::string& path, const std::string& why)> sheet_failed{};

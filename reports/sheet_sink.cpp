@@ -43,7 +43,10 @@ class SheetSink : public Sink {
     for (size_t i = 0; i < r_.columns.size(); ++i) {
       const Column& c = r_.columns[i];
       const int col = static_cast<int>(i) + 1;
-      sheet_->text(r_.caption_row, col, trim(c.caption), {.bold = true, .align = sheet_align(c.align)});
+      const sheet::Style caption =
+          r_.caption_band ? sheet::Style{.bold = true, .border_bottom = true, .align = sheet::Align::CentreAcross}
+                          : sheet::Style{.bold = true, .align = sheet_align(c.align)};
+      sheet_->text(r_.caption_row, col, trim(c.caption), caption);
       if (c.width > 0) sheet_->width(col, c.width);
     }
     row_ = r_.first_row;
@@ -95,7 +98,7 @@ class SheetSink : public Sink {
     const int col = column_of(c.key);
     if (col == 0) return;
     const Column& main = r_.columns[static_cast<size_t>(col - 1)];
-    sheet::Style s{.bold = style.bold, .align = sheet_align(main.align)};
+    sheet::Style s{.bold = style.bold, .align = sheet_align(c.align != Align::Left ? c.align : main.align)};
     if (const auto* text = std::get_if<std::string>(&v)) {
       // Codes and names as text, without the blanks that place them on paper.
       if (const std::string t = trim(*text); !t.empty()) sheet_->text(row_, col, t, s);

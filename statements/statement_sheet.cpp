@@ -147,13 +147,16 @@ void StatementSheet::print(const Module&, const Choice& c, const std::function<b
     const Totals t = totals_of(sums);
     const std::string last = amount_key(spec_.amounts);
     const std::string right = spec_.contact ? "DIRECCION" : amount_key(spec_.amounts + 1);
-    // The check figure's cell takes the amounts' format whatever column it is in.
-    reports::Layout with_check = layout;
-    for (reports::Column& col : with_check)
+    // The totals' own layout: the check figure's cell takes the amounts'
+    // format whatever column it is in, and the labels their alignment.
+    reports::Layout totals = layout;
+    for (reports::Column& col : totals) {
       if (col.key == right) col.picture = spec_.picture;
+      if (col.key == "NOMBRE" && spec_.right_labels) col.align = reports::Align::Right;
+    }
     auto money = [&](const Amount& a) { return spec_.round_totals ? a.round(2) : a; };
     auto total = [&](const char* label, const Amount& value) {
-      out->line(layout, {{"NOMBRE", std::string(L(label))}, {last, money(value)}}, {.bold = true});
+      out->line(totals, {{"NOMBRE", std::string(L(label))}, {last, money(value)}}, {.bold = true});
     };
     switch (spec_.totals) {
       case SheetTotals::None: break;
@@ -163,7 +166,7 @@ void StatementSheet::print(const Module&, const Choice& c, const std::function<b
         const Amount res = balance_result(debit, credit);
         total("TOTAL DEBITOS", debit);
         total("TOTAL CREDITOS", credit);
-        out->line(with_check,
+        out->line(totals,
                   {{"NOMBRE", std::string(spec_.result_label)},
                    {last, money(res)},
                    {right, money(balance_check(debit, credit, res))}},
@@ -187,7 +190,7 @@ void StatementSheet::print(const Module&, const Choice& c, const std::function<b
                              t.debit.credits + t.credit.credits, net(t.debit.balance, t.credit.balance)};
         reports::Row row{{"NOMBRE", std::string("CUADRE")}};
         for (int k = 0; k < 4; ++k) row.set(amount_key(k + 1), money(v[k]));
-        out->line(layout, row, {.bold = true});
+        out->line(totals, row, {.bold = true});
         break;
       }
     }
@@ -214,7 +217,8 @@ void ComparativeSheet::print(const Module&, const Choice& c, const std::function
       .name = file_,
       .title = trim(s.DETA),
       .columns = layout,
-      .titles = {s.NOMEMP, trim(s.DETA), "Reporte: " + s.FECHA.dmy(), s.DETA1}};
+      .titles = {s.NOMEMP, trim(s.DETA), "Reporte: " + s.FECHA.dmy(), s.DETA1},
+      .caption_band = true};
   const std::unique_ptr<reports::Sink> out = reports::make_sink(reports::Destination::Sheet, report);
   if (!out->open()) return;
   const bool memorandum = s.ORDE == "S";

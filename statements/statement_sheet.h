@@ -59,6 +59,7 @@ struct SheetSpec {
   SheetTotals totals = SheetTotals::None;
   const char* result_label = "CUADRE";  // DebitsCredits' third row
   bool round_totals = false;  // the totals rounded to cents
+  bool right_labels = false;  // the totals' labels right-aligned in the name column
   // A row of no known shape: the code's first 11 characters and this name.
   const char* wrong_code = nullptr;
 };
@@ -76,7 +77,8 @@ class StatementSheet : public TableOutput {
 // The balance by sub-accounts month by month ("Comparativo"): code and
 // name, the opening balance, each month's debits less credits up to the
 // period (in period 13 the twelve months and "CIERRE"), and the new
-// balance; class, group and account titles bold; no totals. The workbook
+// balance; class, group and account titles bold; no totals. The caption
+// row is centred across the selection and ruled below. The workbook
 // is `file` + ".XLSX" like the statement's own sheet.
 class ComparativeSheet : public TableOutput {
  public:

@@ -53,13 +53,15 @@ const StatementSheet kSheetBALA(kBALA, {.file = "BALATERC",
 const StatementSheet kSheetBALC(kBALC, {.file = "BALACTAS",
                                         .by_level = {0, 3, 2, 1, 1, 1, 1},
                                         .amounts = 3,
-                                        .totals = SheetTotals::AssetsLiabilities});
+                                        .totals = SheetTotals::AssetsLiabilities,
+                                        .right_labels = true});
 const StatementSheet kSheetBALS(kBALS, {.file = "BALASUBC",
                                         .amount_width = 17,
                                         .by_level = {0, 3, 2, 1, 1, 1, 1},
                                         .amounts = 3,
                                         .totals = SheetTotals::DebitsCredits,
-                                        .result_label = "RESULTADO"});
+                                        .result_label = "RESULTADO",
+                                        .right_labels = true});
 const ComparativeSheet kComparativeBALS(kBALS, "BALASUBC");
 
 // ---- the work tables -------------------------------------------------------------------

@@ -88,6 +88,16 @@ TEST_F(StatementSheetTest, KitBalanceSheets) {
     in_order(s, c.rows, c.routine);
     // The memorandum accounts were not asked.
     EXPECT_FALSE(has(s, "CUENTAS DE ORDEN")) << all(s);
+    // The totals' labels stand right-aligned in the name column; the
+    // accounts' names do not.
+    const std::string styles = workbook_styles(workbook(c.file), tree.root());
+    EXPECT_NE(styles.find("!B8 bold\n"), std::string::npos) << c.routine << "\n" << styles;
+    for (size_t r = 0; r < s.size(); ++r)
+      for (const char* label : {"TOTAL DEBITOS", "TOTAL CREDITOS", "RESULTADO"})
+        if (cells(s, r).find(label) != std::string::npos) {
+          EXPECT_NE(styles.find("!B" + std::to_string(r + 1) + " bold right\n"), std::string::npos)
+              << c.routine << " " << label << "\n" << styles;
+        }
   }
 }
 
@@ -201,6 +211,14 @@ TEST_F(StatementSheetTest, ComparativeByMonths) {
     EXPECT_FALSE(has(s, "TOTAL")) << all(s);
     const std::string styles = workbook_styles(workbook("BALASUBC"), tree.root());
     EXPECT_NE(styles.find("!A8 bold\n"), std::string::npos) << styles;
+    // The captions: bold, centred across the selection and ruled below, from
+    // the code to the new balance.
+    const int last = std::stoi(c.mes) + 4;
+    for (int col = 1; col <= last; ++col) {
+      const std::string cell = std::string(1, static_cast<char>('A' + col - 1)) + "6";
+      EXPECT_NE(styles.find("!" + cell + " bold border centerContinuous\n"), std::string::npos)
+          << c.mes << " " << cell << "\n" << styles;
+    }
   }
 }
 
