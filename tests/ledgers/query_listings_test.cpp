@@ -220,7 +220,9 @@ TEST_F(QueryListings, TheVoucherTypesWorkbookHasASubtotalRowPerDocument) {
     EXPECT_EQ(std::vector<std::string>(rows[t.row].begin(), rows[t.row].begin() + 9),
               std::vector<std::string>(9, ""));
     EXPECT_EQ(std::vector<std::string>(rows[t.row].begin() + 9, rows[t.row].begin() + 12), t.sums);
-    if (t.row + 1 < rows.size()) EXPECT_EQ(rows[t.row + 1], empty);
+    if (t.row + 1 < rows.size()) {
+      EXPECT_EQ(rows[t.row + 1], empty);
+    }
   }
   EXPECT_EQ(rows[11][5], "\"FV\"");
   const std::string styles = workbook_styles(file, tree.root());
