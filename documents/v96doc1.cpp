@@ -92,12 +92,8 @@ class SalesInvoices : public entry::CaptureScreen {
   void frame() {
     const State& s = st();
     Console& c = con();
+    entry::draw_adding_frame();
     c.set_colour(s.COLOD);
-    c.box(2, 0, 24, kCols - 1, L("░"));
-    c.set_colour(s.COLOA);
-    c.clear(3, 1, 23, kCols - 2);
-    c.set_colour(s.COLOD);
-    kit::say_centred(24, "Adicionar");
     c.say(3, 1, "CD.#01" + s.MES);
     c.set_colour(s.CASEO);
   }

@@ -103,6 +103,18 @@ void draw_key_bar() {
                     {58, "F10", "=Salir"}});
 }
 
+void draw_adding_frame() {
+  const State& s = st();
+  Console& c = con();
+  c.set_colour(s.COLOD);
+  c.box(2, 0, 24, kCols - 1, L("░"));
+  c.set_colour(s.COLOA);
+  c.clear(3, 1, 23, kCols - 2);
+  c.set_colour(s.COLOD);
+  say_centred(24, "Adicionar");
+  c.set_colour(s.CASEO);
+}
+
 void place_on_type(const std::string& type) {
   table::Table& mov = movement();
   if (!mov.seek(type)) mov.go_top();

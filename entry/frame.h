@@ -86,6 +86,11 @@ void read_month_totals();
 // Draws the key bar of the browse on row 24.
 void draw_key_bar();
 
+// The work area of F2 on every capture screen: the shaded frame from row 2
+// to 24, its inside cleared, "Adicionar" centred on row 24; the colour is
+// left at CASEO.
+void draw_adding_frame();
+
 }  // namespace vek::entry
 
 namespace vek {

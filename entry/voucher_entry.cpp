@@ -43,7 +43,7 @@ class Entry {
   void run() {
     Console& c = con();
     ScreenArea whole = c.save_all();
-    open_frame();
+    draw_adding_frame();
     reset_line_variables();
     ask_prefix();
     screen_.after_prefix();
@@ -56,18 +56,6 @@ class Entry {
   }
 
  private:
-  void open_frame() {
-    State& s = st();
-    Console& c = con();
-    c.set_colour(s.COLOD);
-    c.box(2, 0, 24, kCols - 1, L("░"));
-    c.set_colour(s.COLOA);
-    c.clear(3, 1, 23, kCols - 2);
-    c.set_colour(s.COLOD);
-    say_centred(24, "Adicionar");
-    c.set_colour(s.CASEO);
-  }
-
   void reset_line_variables() {
     State& s = st();
     s.OC4 = std::string(35, ' ');
@@ -109,8 +97,9 @@ class Entry {
     con().read(f);
   }
 
-  // Number, registry, date and header of one voucher.
-  void open_voucher() {
+  // Number, registry, date and header of one voucher; false when number 0
+  // ends the entry.
+  bool open_voucher() {
     State& s = st();
     Console& c = con();
     for (;;) {
@@ -130,6 +119,7 @@ class Entry {
       c.read(f);
       s.FRAS = static_cast<int>(number.whole());
       s.OC3 = str_int(s.FRAS, 5);
+      if (s.FRAS == 0 && screen_.zero_number_ends()) return false;
       if (!already_registered_refused()) break;
     }
     s.MDD = s.MCC = s.VALDC = Amount();
@@ -137,6 +127,7 @@ class Entry {
     s.OFECHA = Date::ymd(s.OFECHA.year(), s.OFECHA.month(), s.DIA);
     screen_.after_date();
     header();
+    return true;
   }
 
   int64_t last_number() {
@@ -151,7 +142,7 @@ class Entry {
   bool already_registered_refused() {
     State& s = st();
     Console& c = con();
-    if (!registered(kind_.registry, s.OC3 + s.PFJ)) return false;
+    if (!screen_.number_registered()) return false;
     c.set_colour(s.COLOD);
     c.say(6, 47, kind_.registry == Registry::Invoices ? "ya registrada" : "ya registrado");
     c.say(9, 16, "Adicionar Mvto.");
@@ -175,17 +166,19 @@ class Entry {
   }
 
   VoucherEnd voucher() {
-    open_voucher();
+    if (!open_voucher()) return VoucherEnd::Finish;
     for (;;) {
       count_last_line();
       const Code code = line();
       if (code != Code::Account) clear_account_panel();
       switch (code) {
         case Code::NextVoucher:
+          screen_.voucher_closed(false);
           st().MDD = st().MCC = Amount();
           return VoucherEnd::Next;
         case Code::Finish:
           CUADRE();
+          screen_.voucher_closed(true);
           return VoucherEnd::Finish;
         default:
           break;
@@ -334,6 +327,8 @@ bool registered(Registry registry, const std::string& number_and_prefix) {
 }
 
 void VoucherScreen::add_vouchers() { Entry(*this).run(); }
+
+bool VoucherScreen::number_registered() const { return registered(voucher.registry, st().OC3 + st().PFJ); }
 
 bool VoucherScreen::proposes_next_document() const { return st().MDD == st().MCC; }
 

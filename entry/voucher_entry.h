@@ -77,6 +77,15 @@ class VoucherScreen : public CaptureScreen {
   // default once the voucher balances; a screen whose documents are
   // one-sided proposes it after every line.
   virtual bool proposes_next_document() const;
+  // Whether number 0 ends the entry of vouchers (the documents' screens);
+  // by default 0 is a number like any other.
+  virtual bool zero_number_ends() const { return false; }
+  // Whether the voucher's number (OC3) is already registered: by default
+  // under its own prefix (PFJ).
+  virtual bool number_registered() const;
+  // When the operator closes a voucher: "C" (`finishing` false, the next
+  // voucher follows) or "F" (true, after the month's balance check).
+  virtual void voucher_closed(bool /*finishing*/) {}
   // Where a confirmed line goes: by default posted with every total it
   // touches (GRABMVTO with `options`); a screen that keeps its lines
   // elsewhere stores them itself and tells the operator of a refusal.

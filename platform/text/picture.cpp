@@ -2,6 +2,9 @@
 // "@(", "@X", "@C", "@R") and a template. In number templates 9 # * $ are
 // digit places, "," a thousands mark shown only between digits, "." the
 // decimal point; a number that does not fit shows asterisks, as on screen.
+// A template with "*" places fills the places left of the number with "*"
+// (marks included), as cheques print amounts so that nothing can be added
+// in front: 18,500 in "**,***,***,***.**" is "********18,500.00".
 #include <algorithm>
 
 #include "platform/text/text.h"
@@ -86,6 +89,9 @@ std::string fill_number(const Amount& v, const std::string& tmpl) {
   if (overflow) {
     for (size_t i = 0; i < tmpl.size(); ++i)
       out[i] = (tmpl[i] == '.' ) ? '.' : '*';
+  } else if (tmpl.find('*') != std::string::npos) {
+    for (size_t i = 0; i < end && out[i] == ' '; ++i)
+      if (digit_place(tmpl[i]) || tmpl[i] == ',') out[i] = '*';
   }
   return out;
 }

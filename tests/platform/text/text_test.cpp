@@ -149,6 +149,12 @@ TEST(Picture, Numbers) {
       // 18 whole digits under a two-decimal picture: asterisks, not an error.
       {"123456789012345678", "999,999,999,999.99", "***************.**"},
       {"-0.001", "999.99", "  0.00"},
+      // "*" places fill the left of the number, marks included: a cheque's amount.
+      {"18500", "**,***,***,***.**", "********18,500.00"},
+      {"1234567.5", "****,***,***.**", "***1,234,567.50"},
+      {"0.5", "**,***.**", "*****0.50"},
+      {"99999999999.99", "**,***,***,***.**", "99,999,999,999.99"},
+      {"123456789012345", "**,***.**", "******.**"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(vek::transform(Amount::parse(c.value), c.pic), c.out) << c.value << " " << c.pic;
