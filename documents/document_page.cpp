@@ -1,6 +1,15 @@
 #include "documents/document_page.h"
 
 namespace vek::documents {
+namespace {
+
+std::string rtrim_blanks(std::string s) {
+  const size_t end = s.find_last_not_of(' ');
+  s.resize(end == std::string::npos ? 0 : end + 1);
+  return s;
+}
+
+}  // namespace
 
 void DocumentPage::put(int row, int col, std::string_view cp850) {
   if (row < 0 || col < 0) return;
@@ -14,6 +23,14 @@ void DocumentPage::put(int row, int col, std::string_view cp850) {
 void DocumentPage::code(int row, int col, std::string_view bytes) {
   if (row < 0 || col < 0) return;
   pages_.back()[row].codes.emplace(col + margin_, std::string(bytes));
+}
+
+void DocumentPage::put_over(int row, int col, std::string_view cp850) {
+  if (row < 0 || col < 0) return;
+  std::string& line = pages_.back()[row].over;
+  const size_t at = static_cast<size_t>(col + margin_);
+  if (line.size() < at + cp850.size()) line.resize(at + cp850.size(), ' ');
+  line.replace(at, cp850.size(), cp850);
 }
 
 void DocumentPage::new_page() { pages_.emplace_back(); }
@@ -38,7 +55,9 @@ std::string DocumentPage::bytes() const {
         line.insert(at, here);
         while (it != row.codes.rend() && it->first == col) ++it;
       }
-      out += line + "\r\n";
+      out += line;
+      if (!row.over.empty()) out += "\r" + rtrim_blanks(row.over);
+      out += "\r\n";
       next = r + 1;
     }
     out += '\f';

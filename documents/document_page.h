@@ -13,6 +13,8 @@
 //   p.new_page();                                 // only where a form continues
 //   std::string bytes = p.bytes();                // CR LF lines, a form feed per page
 //
+//   p.put(16, 0, "CUENTA  TERCERO");  p.put_over(16, 0, "_______________");
+//
 // Every column lands `margin` columns to the right, the left margin the
 // program's printed output has always had.
 #pragma once
@@ -31,6 +33,9 @@ class DocumentPage {
   void put(int row, int col, std::string_view cp850);
   // Printer codes before whatever prints at (row, col).
   void code(int row, int col, std::string_view bytes);
+  // `cp850` printed over row `row` once the row itself has printed (the
+  // carriage returns to the margin): an underline under a heading.
+  void put_over(int row, int col, std::string_view cp850);
   // Ends the current page; what follows goes on the next.
   void new_page();
   int pages() const { return static_cast<int>(pages_.size()); }
@@ -44,6 +49,7 @@ class DocumentPage {
  private:
   struct Row {
     std::string text;
+    std::string over;                       // printed over text after a CR
     std::multimap<int, std::string> codes;  // by column, in the order given
   };
   using Page = std::map<int, Row>;

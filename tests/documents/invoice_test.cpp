@@ -12,13 +12,13 @@
 #include "documents/invoice.h"
 #include "entry/check_month.h"
 #include "platform/output/output.h"
-#include "tests/catalog/catalogue_fixture.h"
+#include "tests/documents/documents_fixture.h"
 
 namespace vek {
 namespace {
 
 using documents::Invoice;
-using testing::CatalogueTest;
+using testing::DocumentsTest;
 
 constexpr const char* kCustomer = "900456789";  // COMERCIALIZADORA EL DORADO S.A.S.
 
@@ -26,22 +26,13 @@ struct Item {
   std::string code, description, quantity, unit;
 };
 
-class InvoiceTest : public CatalogueTest {
+class InvoiceTest : public DocumentsTest {
  protected:
-  std::string printer_dir;
   Amount demo_rate;
   documents::InvoiceLayout demo_layout;
 
   void SetUp() override {
-    CatalogueTest::SetUp();
-    printer_dir = resolve("\\VEKTORA\\IMPRESO");
-    std::filesystem::create_directories(printer_dir);
-    write(printer_dir + "/printer.sh",
-          "#!/bin/sh\nd=$(dirname \"$0\")\ncat \"$1\" >> \"$d/bytes\"\necho job >> \"$d/jobs\"\n");
-    ::chmod((printer_dir + "/printer.sh").c_str(), 0755);
-    write(printer_dir + "/IMPRESORAS.TXT", "LPT1. = " + printer_dir + "/printer.sh {archivo}\n");
-    ::setenv("VEKTORA_IMPRESORAS", (printer_dir + "/IMPRESORAS.TXT").c_str(), 1);
-    st().LPT = "LPT1.";
+    DocumentsTest::SetUp();
     demo_rate = documents::vat_rate("01");
     {
       auto t = shared("HF");
@@ -51,28 +42,6 @@ class InvoiceTest : public CatalogueTest {
     std::filesystem::remove(output::find_nocase(resolve("\\VEKTORA\\SYS\\DOCUMENTOS.TXT")));
     layout({{"HFINGCTA", "413505"}, {"HFIVACTA", "240805"}, {"HFCXCCTA", "130505"}, {"HFCIUDAD", "BOGOTA"},
             {"HFINGTER", "0"}, {"HFIVATER", "0"}, {"HFCXCTER", "0"}});
-  }
-  void TearDown() override {
-    ::unsetenv("VEKTORA_IMPRESORAS");
-    CatalogueTest::TearDown();
-  }
-
-  static void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string printed() const {
-    std::string b;
-    return output::read_file(printer_dir + "/bytes", b) ? b : "";
-  }
-  int jobs() const {
-    std::string b;
-    return output::read_file(printer_dir + "/jobs", b) ? static_cast<int>(b.size() / 4) : 0;
-  }
-  // The printed text's line `row` of its first page, codes left out.
-  std::string printed_row(int row) const {
-    const std::string text = output::as_printed(printed());
-    size_t at = 0;
-    for (int r = 0; r < row && at != std::string::npos; ++r) at = text.find("\r\n", at) + 2;
-    const size_t end = text.find("\r\n", at);
-    return text.substr(at, end - at);
   }
 
   // The invoice layout's first row.
@@ -124,36 +93,10 @@ class InvoiceTest : public CatalogueTest {
     });
     return out;
   }
-  static int64_t last_invoice() {
-    auto t = shared("HU");
-    t->go_top();
-    return t->n("HUFACTU").whole();
-  }
+  static int64_t last_invoice() { return last_number("HUFACTU"); }
   static int64_t month_count(const std::string& number) {
     auto t = thirds();
     return t->seek_exact(catalog::third_party_key(number)) ? t->n("HTNUM03").whole() : -1;
-  }
-  ::testing::AssertionResult books_agree() {
-    table::Workspace ws;
-    auto use = [&](const char* alias, const char* prefix, const std::string& mes) {
-      std::vector<std::string> ix;
-      for (const auto& i : catalog::find_year_file(prefix)->indexes)
-        ix.push_back(resolve(catalog::company_folder(testing::DataTree::kCompany) +
-                             catalog::table_base(i.prefix, testing::DataTree::kCompany, "26", i.prefix == "HO" ? mes : "") +
-                             ".NTX"));
-      if (!ws.use(alias, resolve(base(prefix, mes) + ".DBF"), table::OpenMode::Shared, ix))
-        throw std::runtime_error(std::string(prefix) + " is held");
-    };
-    use("HMOV", "HO", "03");
-    use("HMAE", "HM", "");
-    use("HCTO", "HS", "");
-    use("HTER", "HT", "");
-    use("HVRF", "HV", "");
-    const auto diffs = entry::check_month(ws, "03");
-    if (diffs.empty()) return ::testing::AssertionSuccess();
-    auto r = ::testing::AssertionFailure();
-    for (const auto& d : diffs) r << entry::describe(d) << "\n";
-    return r;
   }
 };
 
