@@ -3,6 +3,8 @@
 // the duplicate.
 #include "documents/cash_screen.h"
 
+#include "documents/prompts.h"
+
 #include "catalog/accounts.h"
 #include "catalog/codes.h"
 #include "entry/third_party_lookup.h"
@@ -10,7 +12,6 @@
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
-#include "shell/crear.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
 #include "shell/paths.h"
@@ -27,16 +28,6 @@ using table::Table;
 Table& tab(const char* alias) { return *db().find(alias); }
 
 bool begins(std::string_view code, std::string_view prefix) { return code.substr(0, prefix.size()) == prefix; }
-
-// "No" / "Si" after `label` at (row, col): true on "Si".
-bool yes(int row, int col, std::string_view label, bool si_first = false) {
-  con().set_colour(st().COLOD);
-  const double at = col + static_cast<double>(label.size()) + 1;
-  const std::vector<Prompt> answers = si_first ? std::vector<Prompt>{{row, at, "Si"}, {row, at + 3, "No"}}
-                                               : std::vector<Prompt>{{row, at, "No"}, {row, at + 3, "Si"}};
-  const int k = kit::ask(row, col, label, answers);
-  return si_first ? k == 1 : k == 2;
-}
 
 }  // namespace
 
@@ -64,10 +55,6 @@ bool CashScreen::after_open() {
 void CashScreen::place_browse() { entry::place_on_type(doc_.type()); }
 
 void CashScreen::bind_keys(entry::KeyTable& keys) {
-  keys[key::F3] = [] {
-    run_routine("MODIFICA");
-    return entry::After::Redraw;
-  };
   keys[key::F6] = [this] {
     duplicate();
     return entry::After::Return;
@@ -138,50 +125,15 @@ void CashScreen::after_date() {
   doc_.cheque_date = s.HEFEC;
   last_value_ = doc_.amount;
   last_side_ = 'C';
-  first_line_ = true;
   c.restore(under);
   c.set_colour(s.CASEO);
 }
 
 void CashScreen::ask_payee() {
   State& s = st();
-  Console& c = con();
-  Table& thirds = tab("HTER");
-  Amount number = Amount::parse(s.TERC);
-  std::string name;
-  for (;;) {
-    kit::draw_box({4, 1, 8, 78});
-    c.set_colour(s.COLOD);
-    c.say(5, 3, "Tercero:");
-    Fields f;
-    c.set_colour(s.COLOR);
-    f.add(5, 12, number, "9999999999");
-    c.read(f);
-    if (number.is_zero()) {
-      CONSTERC();
-      number = Amount::parse(s.TERC);
-      db().select("HMOV");
-    }
-    const std::string key = catalog::third_party_key(std::to_string(number.whole()));
-    if (thirds.seek_exact(key)) {
-      name = rtrim(thirds.c("HTNOMBRE"));
-      c.set_colour(s.COLOR);
-      c.say(5, 24, name.substr(0, 50));
-      if (yes(7, 3, "Correcto", true)) break;
-      continue;
-    }
-    c.set_colour(s.COLOI);
-    c.say(6, 3, "Tercero no Creado");
-    if (yes(7, 3, "Crear Tercero ")) {
-      ScreenArea whole = c.save_all();
-      db().select("HTER");
-      s.CURS3 = static_cast<int>(thirds.recno());
-      CREAR1();
-      c.restore(whole);
-      db().select("HMOV");
-    }
-  }
-  s.TERC = std::to_string(number.whole());
+  const int64_t number = confirmed_third_party(4, Amount::parse(s.TERC).whole());
+  const std::string name = rtrim(tab("HTER").c("HTNOMBRE"));
+  s.TERC = std::to_string(number);
   const int pairs = std::max(0, (50 - static_cast<int>(name.size())) / 2);
   std::string payee = name;
   for (int i = 0; i < pairs; ++i) payee += "*.";
@@ -228,7 +180,6 @@ void CashScreen::value_box() {
     last_side_ = side == 1 ? 'D' : 'C';
   }
   s.DECR = std::string(1, last_side_);
-  first_line_ = false;
   c.set_colour(s.CASEO);
   withholding_check(kind_ == CashKind::Receipt ? entry::CheckScreen::ReceiptDocument
                                                : entry::CheckScreen::DisbursementDocument);

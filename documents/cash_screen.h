@@ -65,7 +65,6 @@ class CashScreen : public entry::VoucherScreen {
  private:
   Amount last_value_;
   char last_side_ = 'C';
-  bool first_line_ = true;
 };
 
 // The side a line is proposed on: 'D' or 'C'; nothing for an account of

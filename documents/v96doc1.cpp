@@ -10,13 +10,13 @@
 #include "catalog/codes.h"
 #include "documents/invoice.h"
 #include "documents/print_layouts.h"
+#include "documents/prompts.h"
 #include "entry/check_month.h"
 #include "entry/frame.h"
 #include "entry/posting.h"
 #include "entry/voucher_date.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
-#include "shell/crear.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
 #include "shell/paths.h"
@@ -30,19 +30,10 @@ namespace {
 
 using documents::Invoice;
 using documents::Totals;
+using documents::yes;
 using table::Table;
 
 Table& tab(const char* alias) { return *db().find(alias); }
-
-// "No" / "Si" (or "Si" / "No") after `label` at (row, col): true on "Si".
-bool yes(int row, int col, std::string_view label, bool si_first) {
-  con().set_colour(st().COLOD);
-  const int at = col + static_cast<int>(label.size()) + 1;
-  const std::vector<Prompt> answers = si_first ? std::vector<Prompt>{{row, double(at), "Si"}, {row, at + 3.0, "No"}}
-                                               : std::vector<Prompt>{{row, double(at), "No"}, {row, at + 3.0, "Si"}};
-  const int k = kit::ask(row, col, label, answers);
-  return si_first ? k == 1 : k == 2;
-}
 
 class SalesInvoices : public entry::CaptureScreen {
  public:
@@ -163,42 +154,11 @@ class SalesInvoices : public entry::CaptureScreen {
     State& s = st();
     Console& c = con();
     Table& thirds = tab("HTER");
-    for (;;) {
-      kit::draw_box({5, 1, 10, 78});
-      c.set_colour(s.COLOD);
-      c.say(6, 3, "Tercero:");
-      Amount number = Amount::of(inv.customer.number);
-      Fields f;
-      c.set_colour(s.COLOR);
-      f.add(6, 12, number, "9999999999");
-      c.read(f);
-      if (number.is_zero()) {
-        if (auto lookup = find_routine("CONSTERC")) lookup();
-        number = Amount::parse(s.TERC);
-        db().select("HMOV");
-      }
-      inv.customer.number = number.whole();
-      const std::string key = catalog::third_party_key(std::to_string(number.whole()));
-      if (thirds.seek_exact(key)) {
-        catalog_value(6, 24, rtrim(thirds.c("HTNOMBRE")).substr(0, 50));
-        inv.customer.name = thirds.c("HTNOMBRE");
-        inv.customer.address = thirds.c("HTDIRECC");
-        inv.customer.phone = thirds.c("HTTELEFO");
-        inv.customer.identity = trim(key);
-        if (yes(8, 3, "Correcto", true)) break;
-        continue;
-      }
-      c.set_colour(s.COLOI);
-      c.say(7, 3, "Tercero no Creado");
-      if (yes(8, 3, "Crear Tercero ", false)) {
-        ScreenArea under = c.save_all();
-        db().select("HTER");
-        s.CURS3 = static_cast<int>(thirds.recno());
-        CREAR1();
-        c.restore(under);
-        db().select("HMOV");
-      }
-    }
+    inv.customer.number = documents::confirmed_third_party(5, inv.customer.number);
+    inv.customer.name = thirds.c("HTNOMBRE");
+    inv.customer.address = thirds.c("HTDIRECC");
+    inv.customer.phone = thirds.c("HTTELEFO");
+    inv.customer.identity = trim(thirds.c("HTCODIGO"));
     kit::draw_box({5, 1, 10, 78});
     c.set_colour(s.COLOD);
     c.say(6, 3, "Nombre.......:");

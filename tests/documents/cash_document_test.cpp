@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/cash_document.h"
+#include "documents/cash_screen.h"
 #include "platform/output/output.h"
 
 namespace vek::documents {
@@ -294,6 +295,17 @@ TEST(PreprintedForms, TotalsAndSidesAsEachFormPrintsThem) {
   EXPECT_EQ(at(seventy, 0, 26, 110, 18), "           -200.00");
   EXPECT_TRUE(preprinted_form(54));
   EXPECT_FALSE(preprinted_form(15));
+}
+
+TEST(LineSide, ProposedByTheAccount) {
+  struct Case {
+    const char* code;
+    char side;  // ' ': no prompt, the last side stays
+  } cases[] = {{"111005*-   860000001", 'C'}, {"112005", 'C'},  {"110505", 'D'}, {"130505", 'D'},
+               {"513525", 'D'},              {"613505", 'D'}, {"710505", 'D'}, {"810505", 'D'},
+               {"220505", 'C'},              {"310505", 'C'}, {"413505", 'C'}, {"910505", 'C'},
+               {"010505", ' '}};
+  for (const Case& c : cases) EXPECT_EQ(proposed_side(c.code).value_or(' '), c.side) << c.code;
 }
 
 }  // namespace

@@ -273,6 +273,24 @@ TEST_F(CashScreensTest, ACashVoucherIn777IsATextFileWithoutEscapeCodes) {
   EXPECT_EQ(text.find('\x1B'), std::string::npos);
   EXPECT_NE(text.find("\x13" "BOGOTA,MARZO 15/2026"), std::string::npos) << text;
   EXPECT_NE(text.find("Efectivo  XXXXXX"), std::string::npos);
+  const auto stored = lines_of("04", last_number("HUEGRES"));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].head, "EEFECCE");
+  EXPECT_EQ(stored[0].second_date, "15/03/2026") << "a cash voucher's second date is its own";
+}
+
+TEST_F(CashScreensTest, TheKeyBarOffersTheDuplicateAndEscOnTheSideAsksAgain) {
+  run_to_wait("V96DOC2", "");
+  EXPECT_EQ(row(0).find("CAPTURAR DATOS - ELABORACION RECIBOS DE CAJA") != std::string::npos, true) << screen();
+  EXPECT_NE(row(24).find("F6=Duplicado"), std::string::npos) << screen();
+  // Esc on the side is the screen saver, then the side is asked again:
+  // no line without one.
+  const std::string to_side = start() + payee(kCustomer) + "100{Enter}" + "110505{Enter}{Enter}{Enter}{Enter}{Enter}";
+  run_to_wait("V96DOC2", to_side + "{Esc}x");
+  EXPECT_LT(row_showing("Continuar"), 0) << "the line went on without a side\n" << screen();
+  run_to_wait("V96DOC2", to_side + "{Enter}");  // a side chosen: the line's last question
+  EXPECT_GE(row_showing("Continuar"), 0) << screen();
+  EXPECT_EQ(lines_of("02", last_number("HURECIB") + 1).size(), 0u);
 }
 
 }  // namespace
