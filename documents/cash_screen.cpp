@@ -27,6 +27,9 @@ using table::Table;
 
 Table& tab(const char* alias) { return *db().find(alias); }
 
+// The payee's box takes rows 3-8, above the amount on row 9 or 10.
+constexpr int kPayeeTop = 3;
+
 bool begins(std::string_view code, std::string_view prefix) { return code.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -111,7 +114,7 @@ std::vector<entry::JournalLine> CashScreen::lines_of(const CashDocument& d) {
 void CashScreen::after_date() {
   State& s = st();
   Console& c = con();
-  ScreenArea under = c.save(4, 1, 14, kCols - 2);
+  ScreenArea under = c.save(kPayeeTop, 1, 14, kCols - 2);
   doc_ = CashDocument{};
   doc_.kind = kind_;
   doc_.prefix = s.PFJ;
@@ -131,7 +134,7 @@ void CashScreen::after_date() {
 
 void CashScreen::ask_payee() {
   State& s = st();
-  const int64_t number = confirmed_third_party(4, Amount::parse(s.TERC).whole());
+  const int64_t number = confirmed_third_party(kPayeeTop, Amount::parse(s.TERC).whole());
   const std::string name = rtrim(tab("HTER").c("HTNOMBRE"));
   s.TERC = std::to_string(number);
   const int pairs = std::max(0, (50 - static_cast<int>(name.size())) / 2);
@@ -139,7 +142,7 @@ void CashScreen::ask_payee() {
   for (int i = 0; i < pairs; ++i) payee += "*.";
   payee = padr(payee, 50);
   kit::Form f;
-  f.text(6, 3, "Girado a", 12, payee);
+  f.text(kPayeeTop + 4, 3, "Girado a", 12, payee);
   f.read();
   doc_.payee = rtrim(payee);
 }

@@ -33,12 +33,13 @@ class CashReceipts : public documents::CashScreen {
   void ask_payment() override {
     const State& s = st();
     Console& c = con();
-    kit::draw_box({9, 1, 11, 40});
+    c.set_colour(s.COLOA);
+    c.clear(9, 1, 9, kCols - 2);
     c.set_colour(s.COLOD);
-    c.say(10, 3, "Valor Recibido");
+    c.say(9, 3, "Valor Recibido");
     Fields f;
     c.set_colour(s.COLOR);
-    f.add(10, 18, doc_.amount, "99,999,999.99").range(Amount(), Amount::parse("99999999.99"));
+    f.add(9, 18, doc_.amount, "99,999,999.99").range(Amount(), Amount::parse("99999999.99"));
     c.read(f);
     doc_.form = 'E';
   }
