@@ -20,6 +20,7 @@ constexpr const char* kMovementPicture = "999,999,999,999.99";
 // cents end before the rule.
 constexpr const char* kBoxedPicture = "99,999,999,999.99";
 constexpr const char* kCashPicture = "****,***,***.**";
+constexpr const char* kReceiptChequePicture = "***,***,***,***.**";
 constexpr int kLastLineRow = 50;   // a line below it starts the next page
 constexpr int kBoxedRight = 132;   // the boxed voucher spans columns 0-132
 constexpr char kDc3 = '\x13';      // the text-printing program's marks
@@ -220,7 +221,7 @@ void receipt_header(DocumentPage& p, int format, const Company& c, const CashDoc
     p.put(6, 10, "Valor      :");
     p.put(2, 24, date);
     p.put(4, 24, rtrim(d.payee));
-    p.put(6, 24, transform(d.amount, d.form == 'C' ? kChequePicture : kCashPicture));
+    p.put(6, 24, transform(d.amount, d.form == 'C' ? kReceiptChequePicture : kCashPicture));
     return;
   }
   const int first = format == 777 ? 3 : 4, step = format == 777 ? 2 : 1;
@@ -562,9 +563,8 @@ std::optional<DocumentPage> receipt_page(int format, const Company& c, const Cas
   if (format == 7 || format == 13) shown.form = 'E';  // these forms print every receipt as cash
   if (format == 777) {
     receipt_header(p, format, c, shown);
-    const int row = text_voucher(p, 10, kReceiptBox, c, shown, lines);
-    payment_line(p, row + 1, shown, shown.date);
-    signatures(p, row + 3, 60, shown);
+    // The text file's receipt has no payment line: the signatures follow.
+    signatures(p, text_voucher(p, 10, kReceiptBox, c, shown, lines) + 1, 60, shown);
     return p;
   }
   p.code(0, 0, output::kCondensedOff);

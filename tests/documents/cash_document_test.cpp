@@ -116,6 +116,10 @@ TEST(ReceiptPrint, TheTextFileHasEightyColumnsAndItsMarks) {
   EXPECT_EQ(row_of(*page, 0, 10), " " + std::string(80, '_'));
   EXPECT_EQ(at(*page, 0, 17, 0, 6), "110505");
   EXPECT_EQ(at(*page, 0, 17, 75, 19), "02        18,500.00");  // the debit's blanks leave the type
+  EXPECT_EQ(row_of(*page, 0, 18), " " + std::string(114, '_'));
+  EXPECT_EQ(at(*page, 0, 20, 20, 9), "PREPARADO");  // no payment line in the text file
+  EXPECT_EQ(at(*page, 0, 20, 60, 17), "FIRMA DE RECIBIDO");
+  EXPECT_EQ(page->bytes().find("Efectivo"), std::string::npos);
   const std::string bytes = page->bytes();
   EXPECT_EQ(bytes.find('\x1B'), std::string::npos);
   EXPECT_NE(bytes.find("\x13" "EMPRESA DEMO"), std::string::npos);
