@@ -37,8 +37,8 @@ class CashScreen : public entry::VoucherScreen {
  protected:
   // The amount and how it is paid, after the payee (PAGOS4R, PAGOS4).
   virtual void ask_payment() = 0;
-  // The document of doc_ printed from its posted lines; false when it was
-  // not (the operator has been told why).
+  // The document `d` printed from its posted lines (IMPRIMERE, IMPRIM4);
+  // false when it was not (the operator has been told why).
   virtual bool print(const CashDocument& d) = 0;
 
   // CLIENT4R, CLIENT4: the third party found (or created) and confirmed;

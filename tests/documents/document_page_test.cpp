@@ -29,5 +29,14 @@ TEST(DocumentPage, PagesBreakOnlyWhereAskedAndEachEndsWithAFormFeed) {
   EXPECT_EQ(DocumentPage().bytes(), "\f");  // an empty page still ejects
 }
 
+TEST(DocumentPage, ARowPrintedOverGoesOutAfterACarriageReturn) {
+  DocumentPage p(1);
+  p.put(0, 0, "CUENTA  VALOR");
+  p.put_over(0, 0, "______  _____");
+  p.put(1, 0, "X");
+  EXPECT_EQ(p.bytes(), " CUENTA  VALOR\r ______  _____\r\n X\r\n\f");
+  EXPECT_EQ(p.row_text(0, 0), " CUENTA  VALOR") << "the row as its own text";
+}
+
 }  // namespace
 }  // namespace vek::documents
