@@ -279,6 +279,20 @@ TEST_F(CashScreensTest, ACashVoucherIn777IsATextFileWithoutEscapeCodes) {
   EXPECT_EQ(stored[0].second_date, "15/03/2026") << "a cash voucher's second date is its own";
 }
 
+TEST_F(CashScreensTest, ACashVoucherNotInTheBooksPrintsAfterTheWarning) {
+  // 250,000 to pay, 240,000 out of cash: both shown, acknowledged, printed.
+  run_to_wait("V96DOC3", start("CE") + payee(kSupplier) + "250000{Enter}{Enter}" + line("613505", "240000", "{Enter}") +
+                             line("110505", "", "C") + "{Enter}S");
+  EXPECT_GE(row_showing("250,000.00"), 0) << screen();
+  EXPECT_GE(row_showing("240,000.00"), 0) << screen();
+  EXPECT_EQ(jobs(), 0);
+  run("V96DOC3", start("CE") + payee(kSupplier) + "250000{Enter}{Enter}" + line("613505", "240000", "{Enter}") +
+                     line("110505", "", "C") + "{Enter}S{Enter}0{Enter}");
+  EXPECT_EQ(jobs(), 1);
+  EXPECT_EQ(printed_at(4, 63, 15), "*****250,000.00") << "the amount typed";
+  EXPECT_EQ(st().HEFEC, con().today()) << "after a cash voucher the cheque date is the day's again";
+}
+
 TEST_F(CashScreensTest, TheKeyBarOffersTheDuplicateAndEscOnTheSideAsksAgain) {
   run_to_wait("V96DOC2", "");
   EXPECT_EQ(row(0).find("CAPTURAR DATOS - ELABORACION RECIBOS DE CAJA") != std::string::npos, true) << screen();
