@@ -126,6 +126,10 @@ TEST_F(CashScreensTest, AMunicipalTaxLineNeedsItsBaseAndRatePerMille) {
   EXPECT_EQ(mov->c("HORTEP"), "06.90");
   EXPECT_EQ(jobs(), 0) << "Imprimir No";
   EXPECT_TRUE(books_agree());
+  // The refusal shows how far the rate is from the value.
+  run_to_wait("V96DOC2", start() + payee(kCustomer) + "6900{Enter}" + "236805{Enter}{Enter}{Enter}{Enter}6900{Enter}D" +
+                             "1000000{Enter}6.8{Enter}");
+  EXPECT_GE(row_showing("-100.00"), 0) << screen();
 }
 
 TEST_F(CashScreensTest, TheReceiptFormatDecidesThePrintAndAnUnknownOnePrintsNothing) {
