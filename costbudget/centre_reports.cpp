@@ -456,8 +456,6 @@ bool entry_dialog(const Member& m, int& by_account) {
   if (!ledgers::report_start(m.screen_title, true)) return false;
   s.DETA = m.report_title;
   s.NOMARC = m.file;
-  s.CERO = "N";
-  s.ALFA = "N";
   FORMAIA();
   if (m.selection == Selection::CodeRange) {
     by_account = kit::ask(17, 31, "Filtra C.Costo", {{17, 46, "No"}, {17, 49, "Si"}}) == 2;

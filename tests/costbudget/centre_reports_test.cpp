@@ -104,6 +104,10 @@ TEST_F(CentreReports, MembersAndChoicesSelectTheirRows) {
        {"2", "20.5", "20.51", "20.5105", "20.510595", "20.51059501", "20.51059501- 900111222"}},
       {"V96CS03 length 2: a centre and its group", "V96CS03", "NN" "A20{Enter}20{Enter}S", "COSTOS", 22,
        {"2", "20.5", "20.51", "20.5105", "20.510595", "20.51059501", "20.51059501- 900111222"}},
+      {"V96CS03 length 3: a centre's class", "V96CS03", "NN" "A105{Enter}105{Enter}S", "COSTOS", 22,
+       {"1", "10", "10.5", "10.51", "10.5105", "10.510506", "10.510506-   800123456"}},
+      {"V96CS03 length 6: a centre's account", "V96CS03", "NN" "A205105{Enter}205105{Enter}S", "COSTOS", 22,
+       {"2", "20.5", "20.51", "20.5105", "20.510595", "20.51059501", "20.51059501- 900111222"}},
       {"V96CS03 length 4: with the class above", "V96CS03", "NN" "A1051{Enter}1051{Enter}S", "COSTOS", 22,
        {"1", "10", "10.5", "10.51", "10.5105", "10.510506", "10.510506-   800123456"}},
       {"V96CS03 length 5: every row", "V96CS03", "NN" "A10510{Enter}{Enter}S", "COSTOS", 22,
@@ -249,6 +253,15 @@ TEST_F(CentreReports, WorkTableInUseIsRefused) {
   run_to_wait("V96CS01", opening_keys());
   EXPECT_TRUE(on_screen(to_utf8(st().BLOQ).substr(0, 20))) << mc.dump();
   EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CS01.TXT"))));
+}
+
+// I stops a report with the cancel line; the menu goes on.
+TEST_F(CentreReports, CancelKeyStopsTheReport) {
+  run("V96CS01", opening_keys() + "ES" + "I" + "S");
+  const Lines p = page("CS01");
+  bool cancelled = false;
+  for (const std::string& l : p) cancelled = cancelled || l.find("REPORTE CANCELADO") != std::string::npos;
+  EXPECT_TRUE(cancelled) << report("CS01");
 }
 
 // The printer gets the report as one job with the printer's codes.
