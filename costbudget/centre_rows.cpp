@@ -1,9 +1,10 @@
 #include "costbudget/centre_rows.h"
 
+#include <array>
+
 #include "catalog/centres.h"
 #include "catalog/codes.h"
 #include "ledgers/auxiliary.h"
-#include "shell/sumctas.h"
 
 namespace vek::costbudget {
 
@@ -37,23 +38,43 @@ std::string printed_code(std::string_view code) {
   }
 }
 
-Amounts amounts_of(const table::Table& row, int first, int last) {
-  const auto field = [&row](std::string_view f) { return row.n(f); };
-  Amounts a;
-  a.before = period_balance(field, first).before;
-  a.after = period_balance(field, last).through;
-  for (int m = first; m <= last; ++m) {
-    a.debits += row.n(catalog::debit_column(catalog::period_text(m)));
-    a.credits += row.n(catalog::credit_column(catalog::period_text(m)));
+namespace {
+
+// The month columns' names, made once: a report reads them for every row.
+struct Columns {
+  std::array<std::string, 14> debit, credit;
+  Columns() {
+    for (int m = 1; m <= 13; ++m) {
+      debit[static_cast<size_t>(m)] = catalog::debit_column(catalog::period_text(m));
+      credit[static_cast<size_t>(m)] = catalog::credit_column(catalog::period_text(m));
+    }
   }
+};
+const Columns& columns() {
+  static const Columns c;
+  return c;
+}
+
+}  // namespace
+
+Amounts amounts_of(const table::Table& row, int first, int last) {
+  const Columns& c = columns();
+  Amounts a;
+  a.before = row.n("HMSALDOS");
+  for (int m = 1; m < first; ++m) a.before += row.n(c.debit[static_cast<size_t>(m)]) - row.n(c.credit[static_cast<size_t>(m)]);
+  for (int m = first; m <= last; ++m) {
+    a.debits += row.n(c.debit[static_cast<size_t>(m)]);
+    a.credits += row.n(c.credit[static_cast<size_t>(m)]);
+  }
+  a.after = a.before + a.debits - a.credits;
   return a;
 }
 
 bool has_activity(const table::Table& row, int period) {
+  const Columns& c = columns();
   Amount sum = row.n("HMSALDOS");
   if (sum < Amount()) sum = -sum;
-  for (int m = 1; m <= period; ++m)
-    sum += row.n(catalog::debit_column(catalog::period_text(m))) + row.n(catalog::credit_column(catalog::period_text(m)));
+  for (int m = 1; m <= period; ++m) sum += row.n(c.debit[static_cast<size_t>(m)]) + row.n(c.credit[static_cast<size_t>(m)]);
   return !sum.is_zero();
 }
 

@@ -277,12 +277,18 @@ long Table::append_from(const std::string& path, const Predicate& cond) {
   Impl& d = *impl_;
   auto map = field_map(*src->impl_, d);
   long n = 0;
+  // Read under the source's file lock when it is free: no writer is seen
+  // half way, and the source is served from the cache instead of being
+  // checked for other writers at every record. While another open holds
+  // a lock on it, the copy reads without.
+  const bool held = src->lock_file();
   src->set_order(0);
   for (src->go_top(); !src->eof(); src->skip()) {
     if (cond && !cond(*src)) continue;
     append_carried(*this, d, *src->impl_, map);
     ++n;
   }
+  if (held) src->unlock();
   d.flush_record();
   return n;
 }

@@ -145,6 +145,26 @@ TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOther) {
   EXPECT_EQ(Table::open(p("HM0126.DBF"), OpenMode::Shared), nullptr);
 }
 
+// A copy reads its source under the file lock when it is free, and all
+// the same when another open holds a row of it; either way it leaves no
+// lock behind.
+TEST_F(LockTest, AppendFromReadsASourceWhateverItsLocksAndLeavesNone) {
+  for (bool row_held : {false, true}) {
+    SCOPED_TRACE(row_held ? "a row held elsewhere" : "nothing held");
+    auto other = shared();
+    other->go_to(2);
+    if (row_held) {
+      ASSERT_TRUE(other->lock_record());
+    }
+    Table::create(p("COPY.DBF"), {{"HMCODIGO", 'C', 20}});
+    auto copy = Table::open(p("COPY.DBF"));
+    EXPECT_EQ(copy->append_from(p("HM0126.DBF")), 3);
+    other->unlock();
+    EXPECT_TRUE(other->lock_file());
+    other->unlock();
+  }
+}
+
 // A row appended under the file lock goes on locked when the file lock is
 // traded for it: the other open can lock the file again only once the row
 // is let go, and meanwhile can lock any other row.
