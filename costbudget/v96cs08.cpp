@@ -36,8 +36,10 @@ namespace {
 using ledgers::Texts;
 using table::Table;
 
-// The journal lines' order: code, the date's month, voucher, number, document.
-const char* const kLinesOrder = "HOCODIGO+SUBS(DTOC(HOFECHA),1,2)+HOCOMPR+HOC3+HOC2";
+// The journal lines' order: code, the date's month, voucher, number,
+// document; the centre in front, so that a row's seek lands on its own
+// lines and never walks another centre's.
+const char* const kLinesOrder = "SUBS(HOCTO,1,2)+HOCODIGO+SUBS(DTOC(HOFECHA),1,2)+HOCOMPR+HOC3+HOC2";
 
 struct Range {
   int first = 1, last = 12;
@@ -191,8 +193,8 @@ class Ledger {
   void journal_lines(CentrePage& page, const std::string& code) {
     const std::string& picture = st().DIGS;
     const std::string centre = code.substr(0, 2), account = code.substr(2);
-    for (lines_.seek(account); !lines_.eof() && lines_.c("HOCODIGO") == account; lines_.skip()) {
-      if (!begins(lines_.c("HOCTO"), centre)) continue;
+    for (lines_.seek(centre + account); !lines_.eof() && lines_.c("HOCODIGO") == account; lines_.skip()) {
+      if (!begins(lines_.c("HOCTO"), centre)) break;
       const uint32_t rec = lines_.recno();
       page.put(0, 1, {{10, lines_.c("HOC2")},
                       {15, lines_.c("HOC3")},
