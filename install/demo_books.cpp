@@ -142,8 +142,10 @@ class Poster {
   Poster(const std::string& mes, int year) : mes_(mes), year_(year) {}
 
   // A balanced voucher, posted as one unit.
+  // `pays` (with its prefix): the invoice a receipt or payment names on
+  // its receivable or payable line, as the document screens cross them.
   void voucher(const std::string& type, int number, int day, const std::string& detail,
-               const std::vector<Entry>& lines) {
+               const std::vector<Entry>& lines, int pays = 0, const std::string& pays_prefix = "  ") {
     Amount debit, credit;
     for (const Entry& e : lines) (e.side == "D" ? debit : credit) += e.value;
     if (debit != credit) throw std::logic_error("demo voucher " + type + " " + std::to_string(number) + " unbalanced");
@@ -168,6 +170,10 @@ class Poster {
       l.base = e.base;
       l.rate = e.rate;
       l.centre = e.centre;
+      if (pays && (e.account.compare(0, 4, "1305") == 0 || e.account.compare(0, 4, "2205") == 0)) {
+        l.reference = padl(std::to_string(pays), 5);
+        l.ref_prefix = pays_prefix;
+      }
       unit.push_back(std::move(l));
     }
     const entry::PostOutcome r = entry::post(unit);
@@ -200,12 +206,17 @@ void month(int m, int year) {
     p.voucher("08", ++various, 3 + 6 * k, "COSTO DE LA FACTURA " + std::to_string(invoice),
               {{"613505", customer, "D", "", cost, {}, ""}, {"143505", customer, "C", "", cost, {}, ""}});
   }
-  // Cash receipts of earlier invoices, into the bank.
+  // Cash receipts of earlier invoices, into the bank: each pays in part the
+  // customer's invoice of the month before (in January, of the month when
+  // it is earlier; else it stands as an advance).
   for (int k = 0; k < 3; ++k) {
     Amount paid = pesos(900000 + 210000 * k + 50000 * m);
     const char* customer = kCustomers[k];
+    const int before = m > 1 ? m - 1 : m, slot = ((k - before) % 3 + 3) % 3;
+    const bool earlier = m > 1 || 3 + 6 * slot < 8 + 7 * k;
     p.voucher("02", ++receipt, 8 + 7 * k, "ABONO A FACTURAS",
-              {{"111005", kBank, "D", "", paid, {}, ""}, {"130505", customer, "C", "", paid, {}, ""}});
+              {{"111005", kBank, "D", "", paid, {}, ""}, {"130505", customer, "C", "", paid, {}, ""}},
+              earlier ? 100 * before + slot + 1 : 0, "FV");
   }
   // A purchase of goods on credit, with VAT and 2.5 % withholding.
   {
@@ -218,7 +229,8 @@ void month(int m, int year) {
     // Paid from the bank the same month.
     p.voucher("04", ++payment, 20, "PAGO FACTURA PROVEEDOR",
               {{"220505", "830112233", "D", "", base + tax - held, {}, ""},
-               {"111005", kBank, "C", "", base + tax - held, {}, ""}});
+               {"111005", kBank, "C", "", base + tax - held, {}, ""}},
+              payable);
   }
   // Office supplies and public services, by cost centre, paid from the bank.
   p.voucher("04", ++payment, 12, "PAPELERIA Y UTILES",

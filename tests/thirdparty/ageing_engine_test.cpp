@@ -4,6 +4,9 @@
 // year.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 #include <set>
 
@@ -11,6 +14,7 @@
 #include "entry/cruce.h"
 #include "shell/areas.h"
 #include "shell/period.h"
+#include "tests/support/os_faults.h"
 
 namespace vek::test {
 namespace {
@@ -289,6 +293,44 @@ TEST_F(CarryTest, NextYearsItemsHeldElsewhereCarryNothing) {
   EXPECT_NE(r.message.find("en uso"), std::string::npos);
   other.reset();
   EXPECT_TRUE(carried(next).empty());
+}
+
+TEST_F(CarryTest, AKillLeavesNextYearsItemsAsTheyWereOrWhollyCarried) {
+  const std::string next = thirdparty::next_opening_items();
+  append_to(next, {{"130505", "800123456", "01", 1, "FRA.", "1", "OL", "", "", Date::ymd(2025, 1, 1), "99.00", "0", "F"}});
+  const V before = carried(next);
+  const auto items = age(thirdparty::receivables(), whole_receivables);
+  reset_db();
+  const std::string dbf = output::find_nocase(resolve(next + ".DBF"));
+  const std::string ntx = output::find_nocase(resolve(next + ".NTX"));
+  std::filesystem::copy_file(dbf, dbf + ".keep");
+  std::filesystem::copy_file(ntx, ntx + ".keep");
+  V after;
+  bool finished = false;
+  int n = 0;
+  for (; !finished && n < 300; n += 1 + n / 6) {
+    SCOPED_TRACE(n);
+    std::filesystem::copy_file(dbf + ".keep", dbf, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(ntx + ".keep", ntx, std::filesystem::copy_options::overwrite_existing);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      vek::testing::DieAtWrite die(n);
+      table::OsOverride guard(&die);
+      ::_exit(thirdparty::carry(thirdparty::receivables(), whole_receivables, items) ? 0 : 6);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    ASSERT_TRUE(rc == 0 || rc == 3) << rc;
+    finished = rc == 0;
+    const V now = carried(next);  // the open rolls back what the dead process left
+    if (after.empty() && now != before) after = now;
+    EXPECT_TRUE(now == before || now == after) << n;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(n, 5);
+  EXPECT_EQ(after.size(), 3u);
+  EXPECT_EQ(std::count(after.begin(), after.end(), before[0]), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ageing_fixture.h"
+#include "entry/cruce.h"
 #include "shell/areas.h"
 #include "shell/period.h"
 
@@ -92,6 +93,13 @@ TEST_F(AgeingScreenTest, ReceivablesListEachItemInItsBucketColumnUnderItsGroup) 
   EXPECT_EQ(trim(at(total, 66, 14)), "200.00") << total;
   EXPECT_EQ(trim(at(total, 113, 14)), "1,010.00") << total;
   EXPECT_EQ(count(lines, "Sub-Total"), 2);
+  // The receipts of this company and year are offered the five invoices.
+  auto cruce = table::Table::open(entry::cruce_path(), table::OpenMode::Shared);
+  ASSERT_TRUE(cruce);
+  std::vector<std::string> offered;
+  for (cruce->go_top(); !cruce->eof(); cruce->skip()) offered.push_back(trim(cruce->c("HOC3")) + trim(cruce->c("HOC31")));
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(offered, (Lines{"10FV", "11FV", "20FV", "30AA", "40AA"}));
 }
 
 TEST_F(AgeingScreenTest, TheGraphicFormatGoesToTheTextPrintingProgramAt120Columns) {
