@@ -190,7 +190,7 @@ class AgeingText {
                {32, l.date.dmy()},
                {44, transform(static_cast<int64_t>(it.days), "99,999")},
                {g_.buckets[static_cast<size_t>(it.bucket - 1)], transform(l.open_value, g_.picture)}};
-    if (l.class_letter == "I") t.push_back({layout_ == AgeingLayout::Printer ? 120 : 103, "Error"});
+    if (l.class_letter == "I") t.push_back({g_.error_col, "Error"});
     say_line(*out_, t);
     ++rows_;
     sums_.add(it);

@@ -152,6 +152,14 @@ TEST_F(AgeingScreenTest, AGroupRunningOntoANewPageCarriesItsSubTotalAndItsLine) 
   }
 }
 
+TEST_F(AgeingScreenTest, AGroupWhosePostingRowOrThirdPartyIsMissingSaysSo) {
+  write_lines({{"130505", "900000001", "01", 3, "FRA.", "10", "FV", "", "", Date::ymd(2026, 3, 5), "150.00"}});
+  run_by_name_to_wait("V96RES1", chooser("P") + kAll130505 + kQuarter);
+  const std::string group = line_with(report("RES1"), "NO ENCUENTRA CUENTA");
+  EXPECT_NE(group.find("Dir: NO DIR Tel:NO TEL"), std::string::npos) << report("RES1");
+  EXPECT_EQ(at(group, 120, 6), "ERROR") << group;  // trailing blank trimmed
+}
+
 TEST_F(AgeingScreenTest, TheKeyIStopsTheReport) {
   write_lines({{"130505", "800123456", "01", 3, "FRA.", "10", "FV", "", "", Date::ymd(2026, 3, 5), "150.00"}});
   run_by_name("V96RES1", chooser("P") + kAll130505 + kQuarter + "I");
