@@ -18,6 +18,12 @@
 //   a.match();
 //   auto items = a.open_items(cutoff);  // the report's rows, in its order
 //
+// The program's phases, the same for both ledgers: AGREFAC and AGREREC
+// (AGRECXP, AGRECOM) are gather(), which takes a month's invoices and
+// payments in one pass; UNIR (UNIRCXP) is match(); IMP (IMPCXP) is
+// open_items() with write_cruce(), the carry offer and the report;
+// ACTUACXC (ACTUACXP) is carry().
+//
 // The work tables VEKCART (invoices with what they were paid, indexed on
 // HOF) and VEKCAR2 (payments) are this workstation's: made afresh in its
 // work folder at every run. The company's tables are read shared.
