@@ -118,6 +118,38 @@ TEST_F(AgeingScreenTest, TheGraphicFormatGoesToTheTextPrintingProgramAt120Column
   EXPECT_EQ(line_with(text, "Archivo:"), "");
 }
 
+TEST_F(AgeingScreenTest, PayablesInTheGraphicFormatCentreTheCutoffAndPrintWholePesos) {
+  write_lines({{"220505", "800123456", "06", 1, "CxP.", "10", "", "", "", Date::ymd(2026, 1, 5), "0", "1000.40", "X"}});
+  run_by_name("V96RES2", chooser("F") + "220505{Enter}{Enter}S" + kQuarter);
+  EXPECT_NE(nodosimp_runs().find("RES2.TXT 120 SEL"), std::string::npos) << nodosimp_runs();
+  const std::string text = report("RES2");
+  const std::string cutoff = line_with(text, "Fecha de Corte: 15/03/2026");
+  EXPECT_EQ(cutoff.find("Fecha"), 47u) << text;  // centred on 120 columns
+  EXPECT_NE(cutoff.find("Pag    1"), std::string::npos) << cutoff;
+  EXPECT_NE(line_with(text, "DCTO").find(L("Más de 90    TOTAL PROVEED")), std::string::npos) << text;
+  const std::string group = line_with(text, "220505*-   800123456 PROVEEDOR SA");
+  EXPECT_NE(group.find("Dir: CALLE 1 # 2-3 Tel:5551234"), std::string::npos) << text;
+  EXPECT_EQ(at(line_with(text, "CxP."), 77, 12), "      -1,000") << text;  // 69 days: 61 to 90
+  const std::string total = line_with(text, "TOTAL PROVEEDORES");
+  EXPECT_EQ(trim(at(total, 103, 12)), "-1,000") << total;
+}
+
+TEST_F(AgeingScreenTest, OnThePrinterTheTitlesAreWideAndTheGroupLineDoubleStruck) {
+  write_file(tree.root() + "/printers.txt", "LPT1. = /bin/cp {archivo} " + tree.root() + "/printed\n");
+  write_lines({{"130505", "800123456", "01", 3, "FRA.", "10", "FV", "", "", Date::ymd(2026, 3, 5), "150.00"}});
+  run_by_name("V96RES1", chooser("I") + kAll130505 + kQuarter);
+  const std::string printed = read_file(tree.root() + "/printed");
+  ASSERT_FALSE(printed.empty()) << mc.dump();
+  const std::string title = line_with(printed, "ANALISIS CARTERA");
+  EXPECT_NE(title.find(output::kExpanded), std::string::npos);
+  EXPECT_EQ(printed.find(output::kCondensed), printed.find_first_not_of("\r\n "));
+  const std::string group = line_with(printed, "PROVEEDOR SA");
+  EXPECT_NE(group.find(std::string(output::kDoubleOn) + L("Cód:")), std::string::npos) << group;
+  EXPECT_NE(group.find(std::string("PROVEEDOR SA") + std::string(output::kDoubleOff)), std::string::npos) << group;
+  EXPECT_EQ(printed.find("Archivo:"), std::string::npos);
+  EXPECT_EQ(printed.back(), '\f');
+}
+
 TEST_F(AgeingScreenTest, AGroupRunningOntoANewPageCarriesItsSubTotalAndItsLine) {
   struct Case {
     const char* what;
