@@ -5,6 +5,7 @@
 
 #include "platform/table/format.h"
 #include "platform/table/impl.h"
+#include "platform/table/swap.h"
 
 namespace vek::table {
 
@@ -332,22 +333,101 @@ void shrink_to(Table::Impl& t, uint32_t n) {
 }
 }  // namespace
 
-// Records move down over the deleted ones in place. A crash in the middle
-// leaves the old count, so a record may show twice but none is lost.
-void Table::pack() {
+// The live records are written beside the table under a swap set, each
+// passed to `each` at its new number, every index file built anew from
+// them, and the whole renamed in at once: a kill at any point leaves the
+// old table and indexes or the new ones, never a record twice. The new
+// file is held (exclusive) from before it takes the table's name.
+void Table::pack(const std::function<void(Table&)>& each) {
   Impl& t = *impl_;
   require_exclusive(t, "empaquetar");
   outside_groups(t, "empaquetar");
   t.move_prepare();
-  std::string record(t.layout.record_len(), ' ');
-  uint32_t kept = 0;
-  for (uint32_t r = 1; r <= t.count; ++r) {
-    t.pager->read(t.offset(r), record.data(), record.size());
-    if (record[0] == fmt::kDeleted) continue;
-    if (++kept != r) t.pager->write(t.offset(kept), record.data(), record.size());
-    if ((r & 0xFFFF) == 0 && t.pager->dirty_bytes() > (32u << 20)) t.pager->flush(), t.pager->trim();
+  t.write_back();
+  std::vector<std::string> ix_paths, ix_exprs;
+  for (auto& ix : t.indexes) {
+    ix_paths.push_back(ix->path());
+    ix_exprs.push_back(ix->expr().text());
   }
-  shrink_to(t, kept);
+  const size_t slash = t.path.find_last_of('/');
+  SwapSet swap(slash == std::string::npos ? std::string(".") : t.path.substr(0, slash + 1));
+  const std::string tmp = swap.beside(t.path);
+  std::vector<size_t> memo_offsets;
+  for (auto& f : t.layout.fields())
+    if (f.spec.type == 'M') memo_offsets.push_back(f.offset);
+  std::vector<uint32_t> from;  // new record k-1 was old record from[k-1] (memos only)
+  uint32_t kept = 0;
+  {
+    File out(tmp, true);
+    std::string header(t.header_len, '\0');
+    t.pager->read(0, header.data(), header.size());
+    header[fmt::kOffGroupMark] = 0;
+    put_u32(header.data() + fmt::kOffChangeCounter, t.counter + 1);
+    std::string buf = header, record(t.layout.record_len(), ' ');
+    uint64_t at = 0;
+    for (uint32_t r = 1; r <= t.count; ++r) {
+      t.pager->read(t.offset(r), record.data(), record.size());
+      if (record[0] == fmt::kDeleted) continue;
+      ++kept;
+      if (!memo_offsets.empty()) {
+        from.push_back(r);
+        for (size_t off : memo_offsets) std::memset(record.data() + off, ' ', 10);
+      }
+      buf += record;
+      if (buf.size() > (1 << 20)) {
+        out.write(at, buf.data(), buf.size());
+        at += buf.size();
+        buf.clear();
+      }
+      if ((r & 0xFFFF) == 0) t.pager->trim();
+    }
+    buf += fmt::kFileEnd;
+    out.write(at, buf.data(), buf.size());
+    put_u32(header.data() + fmt::kOffRecCount, kept);
+    stamp_today(header.data());
+    out.write(0, header.data(), header.size());
+  }
+  if (t.memo) Memo::create(swap.beside(t.memo->file().path()));
+  std::unique_ptr<Table> fresh = Table::open(tmp, OpenMode::Exclusive);
+  if (!fresh) throw TableError(tmp, "no se pudo abrir la copia empaquetada");
+  Impl& f = *fresh->impl_;
+  if (!from.empty()) {
+    for (uint32_t k = 1; k <= kept; ++k) {
+      go_to(from[k - 1]);
+      fresh->go_to(k);
+      for (size_t i = 0; i < t.layout.fields().size(); ++i)
+        if (t.layout.fields()[i].spec.type == 'M') fresh->put(t.layout.fields()[i].spec.name, m(t.layout.fields()[i].spec.name));
+    }
+  }
+  if (each)
+    for (fresh->go_top(); !fresh->eof(); fresh->skip()) each(*fresh);
+  fresh->commit();
+  {
+    Impl::Scope s(f, true);
+    for (size_t i = 0; i < ix_paths.size(); ++i) f.indexes.push_back(f.rebuilt(swap.beside(ix_paths[i]), ix_exprs[i]));
+    s.publish();
+  }
+  fresh->commit(true);
+  swap.commit();
+  // The new files under their names, still ours: the indexes are opened
+  // again by those names, and the table takes the new state.
+  f.indexes.clear();
+  {
+    Impl::Scope s(f, true);
+    for (auto& p : ix_paths) f.attach(p);
+    s.publish();
+  }
+  f.path = t.path;
+  f.order = f.indexes.empty() ? 0 : std::min<int>(t.order, int(f.indexes.size()));
+  f.filter = std::move(t.filter);
+  f.ftest = t.ftest;
+  f.scope = t.scope;
+  f.range_first = t.range_first;
+  f.range_last = t.range_last;
+  f.self = this;
+  std::unique_ptr<Impl> old = std::move(impl_);
+  impl_ = std::move(fresh->impl_);
+  old.reset();
   go_top();
 }
 

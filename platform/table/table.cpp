@@ -15,6 +15,7 @@
 #include "platform/table/format.h"
 #include "platform/table/impl.h"
 #include "platform/table/journal.h"
+#include "platform/table/swap.h"
 
 namespace vek::table {
 
@@ -52,8 +53,9 @@ std::unique_ptr<Table> Table::open(const std::string& path_in, OpenMode mode) {
   std::string want = with_default_ext(path_in, ".DBF");
   std::string path = resolve(want);
   if (path.empty()) throw TableError(want, "tabla no encontrada");
-  // A write group that died half way in this folder is rolled back before
-  // anything of it is read.
+  // A swap set or a write group that died half way in this folder is
+  // finished or rolled back before anything of it is read.
+  recover_swaps(path);
   recover_folder(path);
   File f(path, false);
   if (!f.try_lock(fmt::kLockOpen, 1, mode == OpenMode::Exclusive)) return nullptr;

@@ -163,7 +163,10 @@ class Table {
   void delete_record();
   void recall();
   bool deleted() const;
-  void pack();  // needs exclusive open
+  // Needs exclusive open. The live records, with every index file, replace
+  // the table's files as one (platform/table/swap.h); `each` sees every
+  // kept record at its new number and may change its fields (keys too).
+  void pack(const std::function<void(Table&)>& each = {});
   void zap();   // needs exclusive open
   void commit(bool fsync = false);
 
