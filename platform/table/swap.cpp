@@ -24,8 +24,11 @@ namespace {
 constexpr const char* kMagic = "VEKSWAP1\n";
 constexpr const char* kExt = ".SWP";
 
-std::string with_slash(std::string f) {
-  if (f.empty()) f = ".";
+// The folder ending with one "/", runs of "/" made one.
+std::string with_slash(const std::string& in) {
+  std::string f;
+  for (char ch : in.empty() ? std::string(".") : in)
+    if (ch != '/' || f.empty() || f.back() != '/') f += ch;
   if (f.back() != '/') f += '/';
   return f;
 }
@@ -227,7 +230,7 @@ void SwapSet::drop() noexcept {
 std::string SwapSet::beside(const std::string& target) {
   if (state_ != State::Open) throw TableError(target, "el intercambio ya se hizo");
   std::string where = resolve_for_create(target);
-  if (with_slash(folder_of(where)) != folder_ && folder_of(where) != folder_)
+  if (with_slash(folder_of(where)) != folder_)
     throw TableError(target, "no está en la carpeta del intercambio " + folder_);
   std::string n = name_of(where);
   if (!bare_name(n)) throw TableError(target, "nombre no permitido en un intercambio");

@@ -2,6 +2,7 @@
 //
 // DieAtWrite: the process is killed at its Nth write (counted from 0):
 // nothing after it runs, and what it wrote stays in the page cache.
+// DieAtCall: the same at any call that changes the disk.
 //
 // PowerCut: a power cut. Every write that
 // no flush has covered yet sits in the page cache, and a cut leaves each
@@ -22,6 +23,7 @@
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +62,46 @@ struct DieAtWrite : Os {
     return Os::pwrite(fd, buf, n, off);
   }
 };
+
+// DieAtCall: killed at its Nth call (from 0) that changes what the disk
+// holds: a write, flush, truncation, rename or removal. With no N it only
+// counts them (`calls`), to size a kill matrix.
+struct DieAtCall : Os {
+  long die_at;
+  long calls = 0;
+  explicit DieAtCall(long n = -1) : die_at(n) {}
+  void tick() {
+    if (calls++ == die_at) ::_exit(3);
+  }
+  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override { return tick(), Os::pwrite(fd, b, n, o); }
+  int fsync(int fd) override { return tick(), Os::fsync(fd); }
+  int fdatasync(int fd) override { return tick(), Os::fdatasync(fd); }
+  int fdatasync_many(const int* fds, size_t n) override { return tick(), Os::fdatasync_many(fds, n); }
+  int ftruncate(int fd, off_t len) override { return tick(), Os::ftruncate(fd, len); }
+  int rename(const char* a, const char* b) override { return tick(), Os::rename(a, b); }
+  int unlink(const char* p) override { return tick(), Os::unlink(p); }
+};
+
+// Runs `fn` in a child process under `Die(n)` (a DieAtCall or one of its
+// kind) and answers the child's exit status: 3 killed at call n, 0 ran to
+// its end, 5 `fn` threw.
+template <class Die, class Fn>
+int status_of_child(long n, Fn fn) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    Die die(n);
+    OsOverride guard(&die);
+    try {
+      fn();
+    } catch (...) {
+      ::_exit(5);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 class PowerCut : public Os {
  public:

@@ -15,12 +15,14 @@
 #include "platform/table/os.h"
 #include "platform/table/swap.h"
 #include "platform/table/table.h"
+#include "tests/platform/table/crashes.h"
 #include "tests/platform/table/fixture.h"
 
 namespace vek::table {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DieAtCall;
 using testing::memory_scratch;
 
 using Snapshot = std::map<std::string, std::string>;  // file name -> bytes
@@ -43,43 +45,12 @@ void restore(const std::string& dir, const Snapshot& s) {
   for (auto& [n, b] : s) std::ofstream(dir + n, std::ios::binary) << b;
 }
 
-// Counts the calls that change what the disk holds (writes, flushes,
-// truncations, renames, removals); kills the process at call `die_at`.
-struct DieAtCall : Os {
-  long die_at;
-  long calls = 0;
-  explicit DieAtCall(long n = -1) : die_at(n) {}
-  void tick() {
-    if (calls++ == die_at) ::_exit(3);
-  }
-  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override { return tick(), Os::pwrite(fd, b, n, o); }
-  int fsync(int fd) override { return tick(), Os::fsync(fd); }
-  int fdatasync(int fd) override { return tick(), Os::fdatasync(fd); }
-  int fdatasync_many(const int* fds, size_t n) override { return tick(), Os::fdatasync_many(fds, n); }
-  int ftruncate(int fd, off_t len) override { return tick(), Os::ftruncate(fd, len); }
-  int rename(const char* a, const char* b) override { return tick(), Os::rename(a, b); }
-  int unlink(const char* p) override { return tick(), Os::unlink(p); }
-};
-
 // Runs `fn` in a child killed at call `n`; true when it was killed.
 template <class Fn>
 bool killed_at(long n, Fn fn) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    DieAtCall die(n);
-    OsOverride guard(&die);
-    try {
-      fn();
-    } catch (...) {
-      ::_exit(5);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 5) << "the operation failed at call " << n;
-  return WEXITSTATUS(status) == 3;
+  const int status = testing::status_of_child<DieAtCall>(n, fn);
+  EXPECT_NE(status, 5) << "the operation failed at call " << n;
+  return status == 3;
 }
 
 // A movement-like table: code, name, record number; two index files.
