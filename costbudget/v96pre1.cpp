@@ -46,11 +46,8 @@ using table::Table;
 struct Marks {
   std::set<uint32_t> rows;
   std::map<uint32_t, std::vector<uint32_t>> family_of;
-  bool pending = false;
-  void add(const std::vector<uint32_t>& rs) {
-    rows.insert(rs.begin(), rs.end());
-    pending = pending || !rs.empty();
-  }
+  void add(const std::vector<uint32_t>& rs) { rows.insert(rs.begin(), rs.end()); }
+  bool pending() const { return !rows.empty(); }
 };
 
 // ---- F2 -------------------------------------------------------------------------------
@@ -210,6 +207,14 @@ After remove_idle(kit::MarkedRows& rows, Marks& marks) {
 
 // ---- F10 ------------------------------------------------------------------------------
 
+bool has_marked_rows(Table& t) {
+  for (uint32_t r = 1; r <= t.reccount(); ++r) {
+    t.go_to(r);
+    if (t.deleted()) return true;
+  }
+  return false;
+}
+
 // BORRARP: the marked rows removed for good, after a yes, when no other
 // workstation has the budget open; otherwise they wait, marked.
 void pack_marked() {
@@ -224,7 +229,8 @@ void pack_marked() {
   db().commit_all();
   db().close("HPRE");
   if (!costbudget::pack_budget())
-    kit::tell({"Otra estación tiene abierto el presupuesto:", "los conceptos marcados esperan el", "próximo empaque."});
+    kit::tell({L("Otra estación tiene abierto el presupuesto:"), "los conceptos marcados esperan el",
+               L("próximo empaque.")});
 }
 
 void browse() {
@@ -259,7 +265,8 @@ void browse() {
   b.keys[key::F7] = [&rows, &marks] { return remove_idle(rows, marks); };
   b.keys[key::F10] = [] { return After::Leave; };
   b.run();
-  if (marks.pending) pack_marked();
+  // Rows left marked by an earlier session wait for this pack too.
+  if (marks.pending() || has_marked_rows(t)) pack_marked();
 }
 
 }  // namespace
