@@ -116,7 +116,7 @@ class ExecutionPrinter {
     c.say(4, 1, "Reporte ");
     c.say(4, 10, s.FECHA.dmy());
     c.say(4, 40, level_text(choice_, r_.detailed));
-    c.say(4, 125, transform(static_cast<int64_t>(page), L("Pág 9999")));
+    c.say(4, 125, L("Pág ") + transform(static_cast<int64_t>(page), "9999"));
     const char* const titles[] = {"      ANUAL      ", "     MENSUAL     ", "    EJECUTADO    ", "   DIFERENCIAS   "};
     if (r_.detailed) {
       c.say(5, 1, " NIVEL    NIT/CED  ");

@@ -35,7 +35,7 @@ void heading(int page) {
   c.say(5, 1, "C O D I G O");
   c.say(5, 21, "NOMBRE DE LA CUENTA");
   for (int i = 0; i < 8; ++i) c.say(5, kSlotCols[i], L("Código ") + std::to_string(i + 1));
-  c.say(5, 123, transform(static_cast<int64_t>(page), "PAGINA 999"));
+  c.say(5, 123, "PAGINA " + transform(static_cast<int64_t>(page), "999"));
   if (to_printer()) {  // underlined by printing over the row
     c.say(5, 1, std::string(11, '_'));
     c.say(5, 13, std::string(35, '_'));

@@ -269,6 +269,7 @@ TEST_F(BudgetCatalogue, TheListingGoesToItsFileWithoutPrinterCodes) {
   ASSERT_GT(lines.size(), 9u) << p;
   EXPECT_NE(lines[2].find("CATALOGO DE PRESUPUESTO"), std::string::npos) << p;
   EXPECT_NE(lines[3].find("Nivel 251"), std::string::npos) << p;
+  EXPECT_EQ(lines[5].substr(123), "PAGINA   1") << p;
   EXPECT_EQ(lines[6], "5     GASTOS") << p;
   EXPECT_EQ(lines[7].substr(0, 26), " 51          OPERACIONALES") << p;
   EXPECT_EQ(lines[8].substr(0, 21), " 51 95       DIVERSOS") << p;
