@@ -345,6 +345,50 @@ void document_layouts(const std::string& year) {
     throw std::runtime_error("the demo cannot write " + rate);
 }
 
+namespace {
+
+// A small budget bound to the demo's expense and cost accounts: each
+// fourth-level concept's budget of the year, and its three parents with
+// the sums of theirs. Its execution is generated from the books by
+// V96PRE3.
+void demo_budget(const std::string& year) {
+  struct Concept {
+    const char* code;
+    const char* name;
+    const char* budget;
+    const char* accounts[2];
+  };
+  const Concept concepts[] = {
+      {"5", "GASTOS", "44400000", {}},
+      {"51", "OPERACIONALES DE ADMINISTRACION", "44400000", {}},
+      {"5105", "GASTOS DE PERSONAL", "36000000", {}},
+      {"510506", "SUELDOS", "36000000", {"510506"}},
+      {"5135", "SERVICIOS", "6000000", {}},
+      {"513500", "SERVICIOS PUBLICOS", "6000000", {"513525", "513530"}},
+      {"5195", "DIVERSOS", "2400000", {}},
+      {"519530", "UTILES Y PAPELERIA", "2400000", {"519530"}},
+      {"6", "COSTOS DE VENTAS", "60000000", {}},
+      {"61", "COSTO DE VENTAS", "60000000", {}},
+      {"6135", "COMERCIO", "60000000", {}},
+      {"613505", "COSTO DE MERCANCIAS VENDIDAS", "60000000", {"613505"}},
+  };
+  open_shared("HPRE", "HY", year);
+  Table& budget = *db().find("HPRE");
+  for (const Concept& c : concepts) {
+    add_row(budget, {{"HPCODIGO", std::string(c.code) + "*"}, {"HPNOMBRE", c.name},
+                     {"HPCODIG1", c.accounts[0] ? c.accounts[0] : ""},
+                     {"HPCODIG2", c.accounts[1] ? c.accounts[1] : ""}});
+    if (budget.lock_record()) {
+      budget.put("HPPRESUP", Amount::parse(c.budget));
+      budget.unlock();
+    }
+  }
+  db().commit_all();
+  db().close("HPRE");
+}
+
+}  // namespace
+
 void demo_books(const Settings& s) {
   const std::string year = year_of(s);
   reset_db();
@@ -365,6 +409,7 @@ void demo_books(const Settings& s) {
       db().close("HMOV");
     }
     demo_interface(s);
+    demo_budget(year);
   } catch (...) {
     reset_db();
     throw;

@@ -15,6 +15,18 @@ namespace vek::testing {
 
 class BudgetTest : public CatalogueTest {
  protected:
+  // The demo's own budget emptied, unless a test keeps it: each test lays
+  // out the rows it needs.
+  virtual bool keeps_demo_budget() const { return false; }
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    if (keeps_demo_budget()) return;
+    auto hy = table::Table::open(resolve(base("HY") + ".DBF"), table::OpenMode::Exclusive);
+    ASSERT_TRUE(hy);
+    hy->set_index({resolve(base("HY") + ".NTX")});
+    hy->zap();
+  }
+
   struct Figures {
     Amount budgeted, executed;
     std::string name;

@@ -192,5 +192,35 @@ TEST_F(BudgetGeneration, AKillAtAnyWriteLeavesTheOldBudgetOrTheNewOne) {
   for (const auto& [n, s] : after_kill) EXPECT_TRUE(s == old || s == fresh) << "killed at write " << n;
 }
 
+// The demo company's own budget, generated from its first quarter: each
+// concept's execution is the movement of the accounts bound to it.
+class DemoBudget : public BudgetTest {
+ protected:
+  bool keeps_demo_budget() const override { return true; }
+};
+
+TEST_F(DemoBudget, ItsExecutionIsTheQuartersMovementOfItsAccounts) {
+  ASSERT_TRUE(generate_execution(1, 3));
+  struct Case {
+    const char* code;
+    std::vector<const char*> accounts;
+  };
+  const Case cases[] = {
+      {"519530*", {"519530"}},
+      {"513500*", {"513525", "513530"}},
+      {"5135*", {"513525", "513530"}},
+      {"51*", {"510506", "513525", "513530", "519530"}},
+      {"613505*", {"613505"}},
+  };
+  for (const Case& c : cases) {
+    Amount expected;
+    for (const char* a : c.accounts) expected += net(std::string(a) + "*-", 1, 3);
+    auto t = shared("HY");
+    ASSERT_TRUE(t->seek_exact(padr(c.code, 20))) << c.code;
+    EXPECT_EQ(t->n("HPEJECUT"), expected) << c.code;
+    EXPECT_FALSE(t->n("HPPRESUP").is_zero()) << c.code;
+  }
+}
+
 }  // namespace
 }  // namespace vek::testing
