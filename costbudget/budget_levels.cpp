@@ -3,6 +3,7 @@
 #include "catalog/catalogue_screen.h"
 #include "costbudget/budget_concepts.h"
 #include "platform/console/console.h"
+#include "platform/output/output.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
@@ -52,6 +53,15 @@ bool ask_level_code(table::Table& rows, LevelChoice& c) {
 }
 
 bool to_printer() { return st().IMPARC == 1; }
+
+void printer_strings_in_force() {
+  State& s = st();
+  const bool printer = to_printer();
+  s.L15 = printer ? std::string(output::kCondensed) : " ";
+  s.L14 = printer ? std::string(output::kExpanded) : " ";
+  s.L71 = printer ? std::string(output::kDoubleOn) : " ";
+  s.L72 = printer ? std::string(output::kDoubleOff) : " ";
+}
 
 std::string printer_code(const std::string& bytes) { return to_printer() ? bytes : std::string(); }
 

@@ -38,6 +38,10 @@ bool ask_level_code(table::Table& rows, LevelChoice& c);
 // company, DETA and DETA1 each centred on 69 columns after the expanded
 // code.
 bool to_printer();
+// The printer strings L15, L14, L71 and L72 as the destination in force
+// asks (a listing without a dialog of its own runs before any has set
+// them).
+void printer_strings_in_force();
 std::string printer_code(const std::string& bytes);
 void heading_titles(const std::string& mark);
 

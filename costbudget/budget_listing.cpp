@@ -88,6 +88,7 @@ bool print_concepts(const LevelChoice& choice) {
   table::Table& trab = *db().find("TRAB");
   s.NOMARC = "PRESCAT";
   if (!to_printer()) s.ARCH = s.CFILE = kListingFile;
+  printer_strings_in_force();
   level_shown = level_text(choice);
   const reports::Report report{.name = "PRESCAT", .title = s.DETA, .heading = heading, .last_line = 59,
                                .cancel_column = 10};

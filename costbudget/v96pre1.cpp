@@ -107,7 +107,7 @@ void create_level(int level) {
   catalog::told(costbudget::create_concept(t, code, rtrim(name)));
 }
 
-After create(kit::MarkedRows& rows) {
+After CREAPRE(kit::MarkedRows& rows) {
   const State& s = st();
   const uint32_t here = budget_table().recno();
   {
@@ -217,7 +217,7 @@ bool has_marked_rows(Table& t) {
 
 // BORRARP: the marked rows removed for good, after a yes, when no other
 // workstation has the budget open; otherwise they wait, marked.
-void pack_marked() {
+void BORRARP() {
   const State& s = st();
   kit::Dialog box({8, 20, 13, 58});
   con().set_colour(s.COLOD);
@@ -249,7 +249,7 @@ void browse() {
                     {51, "F7", "=Auto"},
                     {59, "F10", "=Salir"}});
   catalog::catalogue_keys(b);
-  b.keys[key::F2] = [&rows] { return create(rows); };
+  b.keys[key::F2] = [&rows] { return CREAPRE(rows); };
   b.keys[key::F3] = [] {
     costbudget::budget_listing();
     return After::Redraw;
@@ -266,7 +266,7 @@ void browse() {
   b.keys[key::F10] = [] { return After::Leave; };
   b.run();
   // Rows left marked by an earlier session wait for this pack too.
-  if (marks.pending() || has_marked_rows(t)) pack_marked();
+  if (marks.pending() || has_marked_rows(t)) BORRARP();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using kit::After;
 
 // MOSTRARP: the chain of `code` on rows 5-8 with the concept's budget; true
 // when every level exists.
-bool show_chain(const std::string& code) {
+bool MOSTRARP(const std::string& code) {
   const State& s = st();
   const costbudget::Chain chain = costbudget::chain_of(budget_table(), code);
   static const char* const kHeads[] = {"Cla ", "Gru ", "Cta ", "Sbc "};
@@ -50,7 +50,7 @@ bool show_chain(const std::string& code) {
 }
 
 // DATOSP: the value to add, kept from one code to the next.
-void ask_value(Amount& value) {
+void DATOSP(Amount& value) {
   const State& s = st();
   kit::draw_box({13, 20, 20, 61});
   con().set_colour(s.COLOD);
@@ -81,7 +81,7 @@ After value_concepts() {
     code = upper(code);
     if (trim(code) == "F") break;
     if (trim(code).size() < 6) continue;
-    if (!show_chain(code)) {
+    if (!MOSTRARP(code)) {
       kit::Dialog box({18, 29, 22, 48});
       con().set_colour(s.COLOD);
       con().say(20, 30, "No creado");
@@ -90,7 +90,7 @@ After value_concepts() {
     }
     {
       kit::Saved under({13, 20, 21, 63});
-      ask_value(value);
+      DATOSP(value);
       OPADICION();
       if (s.OPADI == "S") catalog::told(costbudget::add_budget(budget_table(), code, value));
     }

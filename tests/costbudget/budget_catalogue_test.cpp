@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/output/output.h"
 #include "tests/costbudget/budget_fixture.h"
@@ -277,6 +280,29 @@ TEST_F(BudgetCatalogue, TheListingGoesToItsFileWithoutPrinterCodes) {
   EXPECT_EQ(lines[9].substr(50, 17), "519530   51953001") << p;
   EXPECT_EQ(p.find("DE VENTAS"), std::string::npos) << p;
   EXPECT_EQ(p.find("PAPELERIA"), p.rfind("PAPELERIA")) << p;  // execution rows are not listed
+}
+
+// The destination in force is the printer, as the program starts: the
+// listing is one printer job with its codes, and no file is shown.
+TEST_F(BudgetCatalogue, TheListingGoesToThePrinterWithItsCodes) {
+  family();
+  const std::string root = tree.root();
+  std::ofstream(root + "/printer.sh") << "#!/bin/sh\ncat \"$1\" > \"$(dirname \"$0\")/printed\"\n";
+  ::chmod((root + "/printer.sh").c_str(), 0755);
+  std::ofstream(root + "/printers.txt") << "LPT1. = " + root + "/printer.sh {archivo}\n";
+  ::setenv("VEKTORA_IMPRESORAS", (root + "/printers.txt").c_str(), 1);
+  st().LPT = "LPT1.";
+  st().IMPARC = 1;
+  run("{F3}{Enter}ES{wait:200}S{F10}");
+  ::unsetenv("VEKTORA_IMPRESORAS");
+  con().set_device(Device::Screen);
+  con().close_printer();
+  std::string bytes;
+  ASSERT_TRUE(output::read_file(root + "/printed", bytes));
+  EXPECT_NE(bytes.find("\x0f" "VEK"), std::string::npos);          // condensed, then the mark
+  EXPECT_NE(bytes.find("\x0e\x1b" "G5"), std::string::npos);       // a class title: expanded, double strike
+  EXPECT_NE(bytes.find("GASTOS"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\PRESCAT.TXT"))));
 }
 
 TEST_F(BudgetCatalogue, AMissingBudgetIsNamed) {
