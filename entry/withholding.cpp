@@ -2,6 +2,7 @@
 // and the box that asks base and rate.
 #include "entry/withholding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -54,6 +55,47 @@ std::optional<std::string> rate_text(const Amount& rate) {
   for (char& ch : text)
     if (ch == ' ') ch = '0';
   return text;
+}
+
+bool left_out(std::string_view rate_text) { return rate_text == kLeftOut; }
+
+std::optional<Amount> posted_rate(std::string_view rate_text) {
+  const std::string text = trim(std::string(rate_text));
+  if (text.empty() || left_out(rate_text)) return std::nullopt;
+  for (char ch : text)
+    if (!(ch >= '0' && ch <= '9') && ch != '.') return std::nullopt;
+  return Amount::parse(text);
+}
+
+RateBase rate_base(std::string_view account) {
+  return account.substr(0, 4) == "2368" ? RateBase::PerMille : RateBase::Percent;
+}
+
+namespace {
+
+// base x rate / divisor rounded to `decimals`, halves away from zero, in
+// 128 bits: a base of any width times a rate of four digits fits.
+Amount product_over(const Amount& base, const Amount& rate, RateBase per, int decimals) {
+  const Wide divisor = per == RateBase::Percent ? 100 : 1000;
+  const Amount b = base.rescale(std::max(base.scale(), 2)), r = rate.round(2).rescale(2);
+  // units of the product are at b.scale() + 2 decimals; bring them to `decimals`.
+  Wide step = divisor;
+  for (int i = 0; i < b.scale() + 2 - decimals; ++i) step *= 10;
+  const Wide product = Wide(b.units()) * r.units();
+  const Wide magnitude = product < 0 ? -product : product;
+  const Wide q = (magnitude + step / 2) / step;
+  if (q > std::numeric_limits<int64_t>::max()) throw AmountOverflow("base x tarifa");
+  return Amount::of(static_cast<int64_t>(product < 0 ? -q : q), decimals);
+}
+
+}  // namespace
+
+Amount expected_withholding(const Amount& base, const Amount& rate, RateBase per) {
+  return product_over(base, rate, per, 0);
+}
+
+Amount withheld_value(const Amount& base, const Amount& rate, RateBase per) {
+  return product_over(base, rate, per, 2);
 }
 
 }  // namespace vek::entry

@@ -35,6 +35,27 @@ Amount withholding_difference(const Amount& value, const Amount& base, const Amo
 // or with more than two decimals.
 std::optional<std::string> rate_text(const Amount& rate);
 
+// ---- the posted lines, as the withholding reports read them -----------------
+// A posted rate text is a number ("03.50", " 6.90"); "*****" leaves the line
+// out of the withholding reports, and a blank one (a line posted without the
+// check) carries no rate. Neither is compared with the value withheld.
+//
+//   expected_withholding(1,000,000, 3.5, Percent)  ->  35,000
+//   expected_withholding(1,000,000, 6.9, PerMille) ->   6,900
+inline constexpr std::string_view kLeftOut = "*****";
+bool left_out(std::string_view rate_text);
+// The number in the text; nothing for "*****", a blank text or one that is
+// not a number.
+std::optional<Amount> posted_rate(std::string_view rate_text);
+// Per mille for the municipal tax accounts (code beginning "2368"), percent
+// for every other withholding account.
+RateBase rate_base(std::string_view account);
+// base x rate / 100 (or / 1000) rounded to whole pesos, halves away from
+// zero; exact whatever the size of the base.
+Amount expected_withholding(const Amount& base, const Amount& rate, RateBase per);
+// The same to the cent, for a value computed on a certificate.
+Amount withheld_value(const Amount& base, const Amount& rate, RateBase per);
+
 // The screens whose lines are checked and the checks: catalog/accounts.h
 // says which accounts each screen checks.
 using catalog::Check;

@@ -188,27 +188,8 @@ namespace {
 
 // ---- the listing -----------------------------------------------------------------------------
 
-struct Run {
-  bool posting = false;  // V96BALM
-  Periods periods;
-  std::string first, last;  // the codes of the heading
-  std::string heading;      // heading line 3
-};
-
-// What the text and the workbook are told, in the listing's order.
-class Output {
- public:
-  virtual ~Output() = default;
-  virtual bool open() = 0;
-  virtual bool cancelled() { return false; }
-  virtual void group(const Title& t, const std::string& posting, bool first) = 0;
-  virtual void line(const Table& l, const std::string& name, const Amount& running) = 0;
-  virtual void placeholder() = 0;
-  virtual void group_total(const std::string& group, const Amount& d, const Amount& c, bool last) = 0;
-  virtual void total(const Amount& d, const Amount& c) = 0;
-  virtual void close() = 0;
-  virtual void nothing() {}  // no line at all: the heading alone
-};
+using Run = AuxiliaryRun;
+using Output = AuxiliaryOutput;
 
 class TextOutput : public Output {
  public:
@@ -371,73 +352,82 @@ class TextOutput : public Output {
   Amount running_;
 };
 
-class SheetOutput : public Output {
- public:
-  explicit SheetOutput(const Run& r) : run_(r) {
-    const State& s = st();
-    const std::string digs = s.DIGM;
-    const int name_width = r.posting ? 40 : 25;
-    cols_ = {{.key = "TERCERO", .width = 10, .caption = "TERCERO"},
-             {.key = "NOMBRE", .width = name_width, .caption = "RAZON SOCIAL/NOMBRE "},
-             {.key = "CONCEPTO", .width = name_width, .caption = "   CONCEPTO   "},
-             {.key = "FECHA", .width = 10, .caption = "MM DD AA"},
-             {.key = "CD", .width = 3, .caption = "CD"},
-             {.key = "CO", .width = 3, .caption = "CO"},
-             {.key = "DEBITOS", .width = 15, .caption = "  DEBITOS  ", .picture = digs, .align = reports::Align::Right},
-             {.key = "CREDITOS", .width = 15, .caption = " CREDITOS  ", .picture = digs, .align = reports::Align::Right},
-             {.key = "SALDOS", .width = 15, .caption = "  SALDOS   ", .picture = digs, .align = reports::Align::Right},
-             {.key = "REG", .width = 5, .caption = "REG.#", .picture = "99999"}};
-    const Date today = s.FECHA;
-    out_ = reports::make_sink(
-        reports::Destination::Sheet,
-        {.name = s.NOMARC,
-         .title = "BALANCE",
-         .columns = cols_,
-         .titles = {s.NOMEMP, s.DETA, "Reporte: " + line_date(today, DateForm::Letters), r.heading, " ",
-                    "Filtro Inicial:   " + r.first + "    Filtro Final:   " + (r.posting ? std::string() : r.last)},
-         .title_column = 2,
-         .caption_row = 8,
-         .first_row = 9});
-  }
-  bool open() override { return out_->open(); }
+}  // namespace
 
-  void group(const Title& t, const std::string&, bool) override {
-    out_->line(cols_, {{"TERCERO", t.chain}}, {.bold = true});
-    out_->line(cols_, {{"CREDITOS", "SDO INICIAL"}, {"SALDOS", t.opening}}, {.bold = true});
-  }
-  void line(const Table& l, const std::string& name, const Amount& running) override {
-    out_->line(cols_, {{"TERCERO", l.c("HOCODIGO").substr(10, 10)},
-                       {"NOMBRE", name},
-                       {"CONCEPTO", l.c("HOC2") + " " + l.c("HOC3") + trim(l.c("HOC31")) + " " + l.c("HOC4").substr(0, 34)},
-                       {"FECHA", line_date(l.d("HOFECHA"), DateForm::Sheet)},
-                       {"CD", l.c("HOCOMPR").substr(0, 2)},
-                       {"CO", l.c("HOCTO").substr(0, 2)},
-                       {"DEBITOS", l.n("HODEBIT")},
-                       {"CREDITOS", l.n("HOCREDI")},
-                       {"SALDOS", running},
-                       {"REG", l.n("HOREGI").whole()}});
-  }
-  void placeholder() override { out_->line(cols_, {{"NOMBRE", "SIN MOVIMIENTO "}}); }
-  void group_total(const std::string&, const Amount& d, const Amount& c, bool) override {
-    const std::string rule(17, '_');
-    out_->line(cols_, {{"DEBITOS", rule}, {"CREDITOS", rule}});
-    out_->line(cols_, {{"FECHA", "TOTAL CUENTA"}, {"DEBITOS", d}, {"CREDITOS", c}});
-  }
-  void total(const Amount& d, const Amount& c) override {
-    const std::string rule(17, '_');
-    out_->skip(1);
-    out_->line(cols_, {{"DEBITOS", rule}, {"CREDITOS", rule}});
-    out_->line(cols_, {{"CONCEPTO", "TOTAL MOVIMIENTO "}, {"DEBITOS", d}, {"CREDITOS", c}});
-  }
-  void close() override {
-    if (out_->close()) reports::tell_written(L("Hoja de cálculo grabada en:"), out_->written());
-  }
+reports::Layout BalanceSheet::columns(bool posting) {
+  const std::string digs = st().DIGM;
+  const int name_width = posting ? 40 : 25;
+  return {{.key = "TERCERO", .width = 10, .caption = "TERCERO"},
+          {.key = "NOMBRE", .width = name_width, .caption = "RAZON SOCIAL/NOMBRE "},
+          {.key = "CONCEPTO", .width = name_width, .caption = "   CONCEPTO   "},
+          {.key = "FECHA", .width = 10, .caption = "MM DD AA"},
+          {.key = "CD", .width = 3, .caption = "CD"},
+          {.key = "CO", .width = 3, .caption = "CO"},
+          {.key = "DEBITOS", .width = 15, .caption = "  DEBITOS  ", .picture = digs, .align = reports::Align::Right},
+          {.key = "CREDITOS", .width = 15, .caption = " CREDITOS  ", .picture = digs, .align = reports::Align::Right},
+          {.key = "SALDOS", .width = 15, .caption = "  SALDOS   ", .picture = digs, .align = reports::Align::Right},
+          {.key = "REG", .width = 5, .caption = "REG.#", .picture = "99999"}};
+}
 
- private:
-  const Run& run_;
-  reports::Layout cols_;
-  std::unique_ptr<reports::Sink> out_;
-};
+BalanceSheet::BalanceSheet(const AuxiliaryRun& r, reports::Layout columns) : cols_(std::move(columns)) {
+  const State& s = st();
+  const Date today = s.FECHA;
+  out_ = reports::make_sink(
+      reports::Destination::Sheet,
+      {.name = s.NOMARC,
+       .title = "BALANCE",
+       .columns = cols_,
+       .titles = {s.NOMEMP, s.DETA, "Reporte: " + line_date(today, DateForm::Letters), r.heading, " ",
+                  "Filtro Inicial:   " + r.first + "    Filtro Final:   " + (r.posting ? std::string() : r.last)},
+       .title_column = 2,
+       .caption_row = 8,
+       .first_row = 9});
+}
+
+bool BalanceSheet::open() { return out_->open(); }
+
+void BalanceSheet::group(const Title& t, const std::string&, bool) {
+  out_->line(cols_, {{"TERCERO", t.chain}}, {.bold = true});
+  out_->line(cols_, {{"CREDITOS", "SDO INICIAL"}, {"SALDOS", t.opening}}, {.bold = true});
+}
+
+void BalanceSheet::line(const Table& l, const std::string& name, const Amount& running) {
+  reports::Row row{{"TERCERO", l.c("HOCODIGO").substr(10, 10)},
+                   {"NOMBRE", name},
+                   {"CONCEPTO", l.c("HOC2") + " " + l.c("HOC3") + trim(l.c("HOC31")) + " " + l.c("HOC4").substr(0, 34)},
+                   {"FECHA", line_date(l.d("HOFECHA"), DateForm::Sheet)},
+                   {"CD", l.c("HOCOMPR").substr(0, 2)},
+                   {"CO", l.c("HOCTO").substr(0, 2)},
+                   {"DEBITOS", l.n("HODEBIT")},
+                   {"CREDITOS", l.n("HOCREDI")},
+                   {"SALDOS", running},
+                   {"REG", l.n("HOREGI").whole()}};
+  line_cells(row, l);
+  out_->line(cols_, row);
+}
+
+void BalanceSheet::placeholder() { out_->line(cols_, {{"NOMBRE", "SIN MOVIMIENTO "}}); }
+
+void BalanceSheet::group_total(const std::string&, const Amount& d, const Amount& c, bool) {
+  const std::string rule(17, '_');
+  out_->line(cols_, {{"DEBITOS", rule}, {"CREDITOS", rule}});
+  reports::Row row{{"FECHA", "TOTAL CUENTA"}, {"DEBITOS", d}, {"CREDITOS", c}};
+  group_total_cells(row);
+  out_->line(cols_, row);
+}
+
+void BalanceSheet::total(const Amount& d, const Amount& c) {
+  const std::string rule(17, '_');
+  out_->skip(1);
+  out_->line(cols_, {{"DEBITOS", rule}, {"CREDITOS", rule}});
+  out_->line(cols_, {{"CONCEPTO", "TOTAL MOVIMIENTO "}, {"DEBITOS", d}, {"CREDITOS", c}});
+}
+
+void BalanceSheet::close() {
+  if (out_->close()) reports::tell_written(L("Hoja de cálculo grabada en:"), out_->written());
+}
+
+namespace {
 
 // The listing of MOVFINAL in its order through `out`.
 void listing(const Run& r, Table& final, Table& chart, Output& out) {
@@ -491,9 +481,13 @@ void listing(const Run& r, Table& final, Table& chart, Output& out) {
 
 // ---- the dialogs ---------------------------------------------------------------------------------
 
-bool start(State& s) {
-  if (!report_start("BALANCE DE AUXILIARES", true)) return false;
-  s.DETA = "           BALANCE DE AUXILIARES             ";
+bool start(State& s, const char* title, const std::string& heading, bool printer_prompt) {
+  if (!report_start(title, printer_prompt)) return false;
+  if (!printer_prompt) {
+    NOIMPRIME();
+    if (s.OPCION == "N") return false;
+  }
+  s.DETA = heading;
   s.NOMARC = "BALANCE";
   FORMAEXE();
   PROCESO1();
@@ -514,7 +508,8 @@ bool open_company_tables() {
 }
 
 // Builds the work tables and prints; the tables are closed afterwards.
-void build_and_print(Run& r, const table::Predicate& keep) {
+void build_and_print(Run& r, const table::Predicate& keep,
+                     const std::function<std::unique_ptr<Output>(const Run&)>& sheet = {}) {
   State& s = st();
   struct Closer {
     ~Closer() { db().close_all(); }
@@ -541,19 +536,23 @@ void build_and_print(Run& r, const table::Predicate& keep) {
   printing_notice({20, 43}, "Imprimiendo...", {23, 68}, "Interrumpir");
   std::unique_ptr<Output> out;
   if (s.IMPARC == 3)
-    out = std::make_unique<SheetOutput>(r);
+    out = sheet ? sheet(r) : std::make_unique<BalanceSheet>(r, BalanceSheet::columns(r.posting));
   else
     out = std::make_unique<TextOutput>(r);
   listing(r, *final, chart, *out);
 }
 
-void V96BALD() {
+void V96BALD() { balance_by_code({}); }
+
+}  // namespace
+
+void balance_by_code(const ByCode& how) {
   State& s = st();
-  if (!start(s)) return;
+  if (!start(s, how.title, how.heading, how.printer_prompt)) return;
   Console& c = con();
   Run r;
   kit::Dialog box({10, 12, 22, 66});
-  std::string first = "110505  ", last = "999999  ";
+  std::string first = how.first, last = how.last;
   const auto whole = [](const std::string& code) {
     const size_t n = trim(code).size();
     return n == 6 || n == 8;
@@ -571,12 +570,14 @@ void V96BALD() {
   r.last = trim(last);
   r.heading = periods_line(r.periods, true);
   const std::string lo = r.first, hi = r.last;
-  build_and_print(r, [lo, hi](const Table& l) { return in_range(l.c("HOCODIGO"), lo, hi); });
+  build_and_print(r, [lo, hi](const Table& l) { return in_range(l.c("HOCODIGO"), lo, hi); }, how.sheet);
 }
+
+namespace {
 
 void V96BALM() {
   State& s = st();
-  if (!start(s)) return;
+  if (!start(s, "BALANCE DE AUXILIARES", "           BALANCE DE AUXILIARES             ", true)) return;
   Console& c = con();
   Run r;
   r.posting = true;
