@@ -16,12 +16,6 @@ namespace {
 // "Continuar" and the chooser's title and date; the destination follows.
 const std::string kStart = "S{Enter}{Enter}";
 
-std::string line_with(const std::vector<std::string>& rows, const std::string& text) {
-  for (const std::string& r : rows)
-    if (r.find(text) != std::string::npos) return r;
-  return "";
-}
-
 TEST_F(WithholdingTest, TheTextListsTheProposedWithholdingAccountsAsTheBalanceOfAuxiliaries) {
   query_to_wait("V96RET1", kStart + "P{Enter}{Enter}1{Enter}3{Enter}A");
   EXPECT_TRUE(on_screen("AUXILIAR RETENCION EN LA FUENTE")) << mc.dump();

@@ -15,12 +15,6 @@ namespace {
 // "Continuar", the chooser (title, date, Pantalla).
 const std::string kToScreen = "S{Enter}{Enter}P";
 
-std::string line_with(const std::vector<std::string>& rows, const std::string& text) {
-  for (const std::string& r : rows)
-    if (r.find(text) != std::string::npos) return r;
-  return "";
-}
-
 class MonthByMonth : public WithholdingTest {
  protected:
   // The movement lines by record number: the value withheld, and the
