@@ -101,13 +101,28 @@ Gathered gather_withholding(const Tax& t, const ledgers::Periods& p, Table& char
   lines.commit();
   lines.index_on(kByParty, work_path("VEKBFTEO.NTX"));
 
+  // The concepts' names: the tax's sub-account titles of the chart, copied
+  // to TCRUCE ("236540*" gives its name to every key beginning 236540).
+  const auto sub_title = [&t](const Table& r) {
+    const std::string code = r.c("HMCODIGO");
+    return code.size() > 7 && code[6] == '*' && code[7] == ' ' && t.covers(code);
+  };
+  try {
+    chart.copy_to(work_path("TCRUCE.DBF"), {.fields = {"HMCODIGO", "HMCUENTA"}, .cond = sub_title});
+  } catch (const table::TableError&) {
+    return {};
+  }
+  auto titles = Table::open(work_path("TCRUCE.DBF"), table::OpenMode::Exclusive);
+  if (!titles) return {};
+  titles->index_on("HMCODIGO", work_path("TCRUCE.NTX"));
+
   Table* thirds = db().find("HTER");
   Table& out = *g.totals;
   for (const auto& [key, total] : totals) {
     const std::string third = key.substr(11, 10);
     if (!out.append_blank()) throw table::TableError(out.path(), "registro no agregado");
     out.put("HMCODIGO", key);
-    out.put("HMDETALL", chart.seek_exact(key.substr(0, 6) + "*") ? trim(chart.c("HMCUENTA")) : std::string());
+    out.put("HMDETALL", titles->seek_exact(key.substr(0, 6) + "*") ? trim(titles->c("HMCUENTA")) : std::string());
     if (thirds && thirds->seek_exact(third)) {
       out.put("HMCUENTA", trim(thirds->c("HTNOMBRE")));
       out.put("HMNITCED", trim(thirds->c("HTIDENTI")));
