@@ -18,6 +18,7 @@
 // the printer or screen layout (V96RET2, V96RET4), the 80-column layout of
 // the text-printing program, and the VAT certificate's two copies.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct Tax {
   entry::RateBase per;
   // Whether a line's code is one of the tax's withholding accounts.
   bool covers(std::string_view code) const;
+  // The codes' beginnings that hold them all (income tax: 2436 as a whole,
+  // of which covers() takes 243600 to 243624).
+  std::vector<std::string> prefixes() const;
   // The line's concept: its sub-account (income tax) or its account + "01".
   std::string concept_of(std::string_view code) const;
 };
@@ -49,6 +53,9 @@ std::string certificate_key(const Tax& t, std::string_view code, std::string_vie
 // lock message shown) or a month file was held.
 struct Gathered {
   std::unique_ptr<table::Table> lines, totals;
+  // Credit less debit of each third party's lines (by its 10 characters):
+  // as many as the parties, whatever the number of lines.
+  std::map<std::string, Amount> posted;
 };
 Gathered gather_withholding(const Tax& t, const ledgers::Periods& p, table::Table& chart);
 

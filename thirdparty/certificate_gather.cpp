@@ -28,8 +28,7 @@ const std::vector<FieldSpec> kTotalFields = {
     {"HMCODIGO", 'C', 21}, {"HMDETALL", 'C', 35},  {"HMCUENTA", 'C', 35},      {"HMNITCED", 'C', 12},
     {"HMVRBASE", 'N', 15}, {"HMVRPORC", 'C', 5},   {"HMVRFTES", 'N', 15, 2}};
 
-// The third party part of a key, and the index that finds a party's rows.
-const char* const kByParty = "SUBS(HOCODIGO,12,10)+HOCODIGO";
+// The index that finds a party's rows: the third party part of the key first.
 const char* const kTotalsByParty = "SUBS(HMCODIGO,12,10)+HMCODIGO";
 
 // A line's base as it counts: taken back by a line whose debit passes its credit.
@@ -58,6 +57,15 @@ bool Tax::covers(std::string_view code) const {
   return false;
 }
 
+std::vector<std::string> Tax::prefixes() const {
+  switch (kind) {
+    case TaxKind::Income: return {"2365", "2445", "2436"};
+    case TaxKind::Vat: return {"2367", "2447", "243625"};
+    case TaxKind::Ica: return {"2368", "2448", "243627"};
+  }
+  return {};
+}
+
 std::string Tax::concept_of(std::string_view code) const {
   if (kind == TaxKind::Income) return std::string(code.substr(0, 6));
   return std::string(code.substr(0, 4)) + "01";
@@ -76,30 +84,37 @@ Gathered gather_withholding(const Tax& t, const ledgers::Periods& p, Table& char
   if (!g.totals) return {};
   Table& lines = *g.lines;
   std::map<std::string, Total> totals;  // by key: the order of the index
+  const auto add_line = [&](const Table& month) {
+    const std::string rate = month.c("HORTEP");
+    if (entry::left_out(rate)) return;  // never certified
+    const std::string key = certificate_key(t, month.c("HOCODIGO"), rate);
+    const Amount base = signed_base(month);
+    const std::optional<Amount> r = entry::posted_rate(rate);
+    if (!lines.append_blank()) throw table::TableError(lines.path(), "registro no agregado");
+    lines.put("HOCODIGO", key);
+    for (const char* f : {"HOCTO", "HOC1", "HOC2", "HOC3", "HOC4", "HORTEP", "HOCOMPR", "HOSEGCTO"}) lines.put(f, month.c(f));
+    for (const char* f : {"HORTE", "HODEBIT", "HOCREDI"}) lines.put(f, month.n(f));
+    lines.put("HOFECHA", month.d("HOFECHA"));
+    lines.put("HOCONTRO", r ? entry::withheld_value(base, *r, t.per) : Amount());
+    Total& total = totals[key];
+    total.rate = rate;
+    total.base += base.round(0);  // each addition in whole pesos
+    g.posted[key.substr(11, 10)] += month.n("HOCREDI") - month.n("HODEBIT");
+  };
+  // One pass a prefix: the engine answers a field filter from the record's
+  // bytes, without building the records it passes over.
   const bool read = ledgers::visit_months(p, "", "", [&](int, Table& month) {
     month.set_order(0);
-    month.set_filter([&t](const Table& m) { return t.covers(m.c("HOCODIGO")); });
-    for (month.go_top(); !month.eof(); month.skip()) {
-      const std::string rate = month.c("HORTEP");
-      if (entry::left_out(rate)) continue;  // never certified
-      const std::string key = certificate_key(t, month.c("HOCODIGO"), rate);
-      const Amount base = signed_base(month);
-      const std::optional<Amount> r = entry::posted_rate(rate);
-      if (!lines.append_blank()) throw table::TableError(lines.path(), "registro no agregado");
-      lines.put("HOCODIGO", key);
-      for (const char* f : {"HOCTO", "HOC1", "HOC2", "HOC3", "HOC4", "HORTEP", "HOCOMPR", "HOSEGCTO"}) lines.put(f, month.c(f));
-      for (const char* f : {"HORTE", "HODEBIT", "HOCREDI"}) lines.put(f, month.n(f));
-      lines.put("HOFECHA", month.d("HOFECHA"));
-      lines.put("HOCONTRO", r ? entry::withheld_value(base, *r, t.per) : Amount());
-      Total& total = totals[key];
-      total.rate = rate;
-      total.base += base.round(0);  // each addition in whole pesos
+    for (const std::string& prefix : t.prefixes()) {
+      month.set_field_filter(table::FieldFilter::begins("HOCODIGO", prefix));
+      for (month.go_top(); !month.eof(); month.skip()) {
+        if (t.covers(month.c("HOCODIGO"))) add_line(month);
+      }
     }
     return true;
   });
   if (!read) return {};
   lines.commit();
-  lines.index_on(kByParty, work_path("VEKBFTEO.NTX"));
 
   // The concepts' names: the tax's sub-account titles of the chart, copied
   // to TCRUCE ("236540*" gives its name to every key beginning 236540).
@@ -152,9 +167,7 @@ void certificate_rows(Gathered& g, const std::string& third, Certificate& c) {
   Table& totals = *g.totals;
   for (bool at = totals.seek(party); at && !totals.eof() && totals.c("HMCODIGO").substr(11, 10) == party; totals.skip())
     c.rows.push_back({totals.c("HMDETALL"), totals.c("HMVRPORC"), totals.n("HMVRBASE"), totals.n("HMVRFTES")});
-  Table& lines = *g.lines;
-  for (bool at = lines.seek(party); at && !lines.eof() && lines.c("HOCODIGO").substr(11, 10) == party; lines.skip())
-    c.posted += lines.n("HOCREDI") - lines.n("HODEBIT");
+  if (const auto p = g.posted.find(party); p != g.posted.end()) c.posted = p->second;
 }
 
 std::string DIGICERTI(std::string_view identification, std::string_view kind) {

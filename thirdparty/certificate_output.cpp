@@ -19,8 +19,12 @@ std::string tax_year() { return century_of(st().AANO) + year_text(st().AANO); }
 bool agent_data(Certificate& c) {
   const State& s = st();
   table::Table* companies = db().find("EMPR");
-  if (!companies && !db().use("EMPR", resolve(s.HMEMPR2), table::OpenMode::Shared, {resolve(s.HMEMPR + ".NTX")}))
-    return false;
+  try {
+    if (!companies && !db().use("EMPR", resolve(s.HMEMPR2), table::OpenMode::Shared, {resolve(s.HMEMPR + ".NTX")}))
+      return false;
+  } catch (const table::TableError&) {
+    return false;  // missing or damaged: refused as a lock is
+  }
   companies = db().find("EMPR");
   if (!catalog::find_company(*companies, s.CODEMP)) return false;
   const catalog::CompanyData d = catalog::company_data(*companies);
