@@ -28,6 +28,23 @@ inline constexpr std::string_view kDoubleOff = "\x1B" "H";  // double strike off
 inline constexpr std::string_view kReset = "\x1B" "@";      // printer back to its defaults
 inline constexpr char kFormFeed = '\f';
 
+// ---- settings files ------------------------------------------------------------
+// The lines of a settings file written by hand, one setting a line:
+// "NAME = value", the name and value trimmed of blanks. Blank lines and
+// lines starting with # or ; are comments. A line without '=' is not a
+// setting: its number is kept in `unreadable`. A name left empty is passed
+// on for the reader to judge. The printers setting and the repair data set
+// are read through it.
+struct SettingLine {
+  int line = 0;  // 1-based
+  std::string name, value;
+};
+struct SettingLines {
+  std::vector<SettingLine> lines;
+  std::vector<int> unreadable;  // lines without '='
+};
+SettingLines setting_lines(std::string_view text);
+
 // ---- the printers setting --------------------------------------------------
 // One printer a line, "NAME = program arg arg ...": the name as the user
 // table holds it ("LPT1."), the command that prints one file. Words are

@@ -1,4 +1,5 @@
 // The printers setting: printer names mapped to print commands.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,35 +47,48 @@ bool split_words(std::string_view s, std::vector<std::string>& words) {
 
 }  // namespace
 
-Printers Printers::parse(std::string_view text) {
-  Printers p;
+SettingLines setting_lines(std::string_view text) {
+  SettingLines out;
   std::istringstream in{std::string(text)};
   std::string raw;
   for (int n = 1; std::getline(in, raw); ++n) {
     std::string line = trim_blanks(raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     size_t eq = line.find('=');
-    std::string where = "line " + std::to_string(n) + ": ";
     if (eq == std::string::npos) {
-      p.errors_.push_back(where + "no '='");
+      out.unreadable.push_back(n);
       continue;
     }
-    Entry e{trim_blanks(std::string_view(line).substr(0, eq)), {}};
+    out.lines.push_back({n, trim_blanks(std::string_view(line).substr(0, eq)),
+                         trim_blanks(std::string_view(line).substr(eq + 1))});
+  }
+  return out;
+}
+
+Printers Printers::parse(std::string_view text) {
+  Printers p;
+  SettingLines read = setting_lines(text);
+  std::vector<std::pair<int, std::string>> errors;  // in line order
+  for (int n : read.unreadable) errors.emplace_back(n, "no '='");
+  for (SettingLine& l : read.lines) {
+    Entry e{std::move(l.name), {}};
     if (e.name.empty()) {
-      p.errors_.push_back(where + "no printer name");
+      errors.emplace_back(l.line, "no printer name");
       continue;
     }
-    if (!split_words(std::string_view(line).substr(eq + 1), e.argv)) {
-      p.errors_.push_back(where + "unclosed quote");
+    if (!split_words(l.value, e.argv)) {
+      errors.emplace_back(l.line, "unclosed quote");
       continue;
     }
     if (e.argv.empty()) {
-      p.errors_.push_back(where + "no command");
+      errors.emplace_back(l.line, "no command");
       continue;
     }
     std::erase_if(p.entries_, [&](const Entry& x) { return upper_ascii(x.name) == upper_ascii(e.name); });
     p.entries_.push_back(std::move(e));
   }
+  std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [n, why] : errors) p.errors_.push_back("line " + std::to_string(n) + ": " + why);
   return p;
 }
 
