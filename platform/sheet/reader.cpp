@@ -132,6 +132,12 @@ bool read_first_sheet(const std::string& path, Grid& out, std::string* why) {
     out.first_col = used.first.column + 1;
     out.rows = used.last.row - used.first.row + 1;
     out.cols = used.last.column - used.first.column + 1;
+    // Two values far apart make a range of billions of cells: refused
+    // before a cell is held rather than running out of memory.
+    if (static_cast<int64_t>(out.rows) * out.cols > kMaxReadCells) {
+      out = Grid{};
+      return fail("la hoja pasa de " + std::to_string(kMaxReadCells) + " celdas");
+    }
     out.cells.reserve(static_cast<size_t>(out.rows) * out.cols);
     const ixion::model_context& cx = doc.get_model_context();
     for (int r = used.first.row; r <= used.last.row; ++r)

@@ -15,6 +15,7 @@
 // Text is CP850 (a character CP850 lacks becomes its nearest or "?").
 // Knows nothing of accounting.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,16 @@ struct Grid {
   const Value& at(int row, int col) const { return cells[static_cast<size_t>(row) * cols + col]; }  // 0-based in the range
 };
 
+// The most cells a used range may span (rows x columns): a sheet over it is
+// refused whole.
+inline constexpr int64_t kMaxReadCells = 20'000'000;
+
 // "A1", "B5", "AA10" for a 1-based row and column.
 std::string cell_name(int row, int col);
 
 // False, with the reason in Spanish (UTF-8) in `why`, when the file is
-// missing, unreadable or not a workbook, or has no sheet.
+// missing, unreadable or not a workbook, has no sheet, or its first
+// sheet's range spans more than kMaxReadCells.
 [[nodiscard]] bool read_first_sheet(const std::string& path, Grid& out, std::string* why = nullptr);
 
 }  // namespace vek::sheet

@@ -133,6 +133,22 @@ TEST_F(ReaderTest, DatesByTheirFormatCode) {
     EXPECT_EQ(g.at(r, 0).kind, cases[r].date ? Kind::Date : Kind::Number) << cases[r].format;
 }
 
+// A1 and the sheet's last cell make a range of seventeen billion cells:
+// refused, not held.
+TEST_F(ReaderTest, ARangeTooWideIsRefused) {
+  {
+    XlsxMaker b(dir + "/ANCHO.XLSX");
+    b.text(1, 1, "CODIGO");
+    b.number(1048576, 16384, 1);
+    ASSERT_TRUE(b.save());
+  }
+  sheet::Grid g;
+  std::string why;
+  EXPECT_FALSE(sheet::read_first_sheet(dir + "/ANCHO.XLSX", g, &why));
+  EXPECT_EQ(why, "la hoja pasa de 20000000 celdas");
+  EXPECT_TRUE(g.cells.empty());
+}
+
 TEST_F(ReaderTest, AnEmptySheetHasNoRows) {
   {
     XlsxMaker b(dir + "/VACIO.XLSX");
@@ -153,6 +169,46 @@ TEST_F(ReaderTest, WhatIsNotAWorkbookIsRefusedWithItsReason) {
     EXPECT_FALSE(why.empty()) << name;
     EXPECT_EQ(g.rows, 0) << name;
   }
+}
+
+// Damaged workbooks (cut short, bytes changed) come from outside: each is
+// read or refused with a reason, never a crash or a hang.
+TEST_F(ReaderTest, DamagedWorkbooksAreReadOrRefused) {
+  {
+    XlsxMaker b(dir + "/BUENO.XLSX");
+    b.text(1, 1, "CODIGO");
+    b.number(2, 1, 12.5, "dd/mm/yyyy");
+    b.formula(3, 1, "=A2*2", 25);
+    ASSERT_TRUE(b.save());
+  }
+  std::ifstream in(dir + "/BUENO.XLSX", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(good.size(), 1000u);
+  std::vector<std::string> damaged;
+  for (size_t cut : {size_t{4}, size_t{30}, good.size() / 3, good.size() / 2, good.size() - 22, good.size() - 1})
+    damaged.push_back(good.substr(0, cut));
+  uint64_t seed = 88172645463325252ull;  // xorshift: the same bytes every run
+  for (int i = 0; i < 60; ++i) {
+    std::string bad = good;
+    for (int k = 0; k < 1 + i % 4; ++k) {
+      seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+      bad[seed % bad.size()] = static_cast<char>(seed >> 32);
+    }
+    damaged.push_back(bad);
+  }
+  int refused = 0;
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    std::ofstream(dir + "/MALO.XLSX", std::ios::binary | std::ios::trunc) << damaged[i];
+    sheet::Grid g;
+    std::string why;
+    if (!sheet::read_first_sheet(dir + "/MALO.XLSX", g, &why)) {
+      ++refused;
+      EXPECT_FALSE(why.empty()) << i;
+    } else {
+      EXPECT_EQ(g.cells.size(), static_cast<size_t>(g.rows) * g.cols) << i;
+    }
+  }
+  EXPECT_GE(refused, 6);  // at least every cut one
 }
 
 }  // namespace
