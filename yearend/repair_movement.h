@@ -16,7 +16,21 @@
 //
 //   yearend::RepairSet set = yearend::RepairSet::read();
 //   if (yearend::CAMBIA(hmov, set) < 0) return kit::tell(set.problems());
+//
+//   PORSAPO    runs CAMBIA on the twelve monthly movement files (periods
+//              01..12 of the signed-in company and year) of the folder
+//              PORSAPO.CARPETA, as one: the months are copied into the
+//              workstation's work folder, changed and indexed there, then
+//              copied beside the originals and swapped in together
+//              (platform/table/swap.h), so a kill leaves every month before
+//              or every month after. In the company's own folder the whole
+//              year is held first and the accounts master, third parties
+//              and cost centres are copied too and their months 01..12
+//              rebuilt from the changed lines (yearend/recompute.h, the
+//              posting's form), so the totals move with the lines in the
+//              same swap. A month without its file is skipped and named.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/table/table.h"
@@ -33,5 +47,20 @@ long change_line_third_parties(table::Table& movement, const std::vector<CodeCha
 // it.
 long CAMBIA(table::Table& movement, RepairSet& set);
 long CAMBIA222(table::Table& movement, RepairSet& set);
+
+struct MonthsOutcome {
+  enum class Status { Done, Busy, Failed };
+  Status status = Status::Done;
+  std::string message;               // CP850, when Failed
+  long lines = 0;                    // lines changed
+  std::vector<std::string> missing;  // base names of the months without a file
+};
+// PORSAPO's work: `change` over periods 01..12 of `company`/`year` in
+// `folder` (backslash form); `with_totals` when the folder is the
+// company-year's own.
+MonthsOutcome change_over_months(const std::string& folder, const std::string& company, const std::string& year,
+                                 const CodeChange& change, bool with_totals);
+
+void PORSAPO();
 
 }  // namespace vek::yearend
