@@ -175,6 +175,7 @@ TEST_F(Importa, ATargetInUseIsLeftWithTheLockMessage) {
   {
     auto other = table::Table::open(target, table::OpenMode::Shared);
     ASSERT_TRUE(other);
+    mc.clear_screen();
     run_keys("IMPORTA", "{Enter}{Enter}");
     EXPECT_NE(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
   }

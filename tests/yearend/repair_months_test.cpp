@@ -112,6 +112,7 @@ TEST_F(Porsapo, ABusyMonthShowsTheLockMessageAndChangesNothing) {
   const State before = state();
   {
     auto other = shared("HO", "05");
+    mc.clear_screen();
     run_keys("PORSAPO", "{Enter}{Enter}");
     EXPECT_NE(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
   }

@@ -135,16 +135,28 @@ TEST_F(Unirter, AppendsTheSourcesNewThirdPartiesOnceWithTheirData) {
 }
 
 // Another workstation in any table of the year keeps the whole year from
-// the repair: the lock message, and nothing appended.
+// each repair: the lock message, and nothing changed. So does one that
+// holds the source alone.
 TEST_F(Unirter, ABusyYearShowsTheLockMessageAndChangesNothing) {
-  for (auto [prefix, mes] : {std::pair{"HT", ""}, {"HO", "03"}, {"HM", ""}}) {
-    SCOPED_TRACE(prefix);
-    auto other = shared(prefix, mes);
-    run_keys("UNIRTER", "{Enter}");
-    EXPECT_NE(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
-    other.reset();
-    EXPECT_EQ(third_rows(), kBefore);
-  }
+  data_set("UNIRTER.ORIGEN = \\VEKINTER\\TERCEROS.DBF\nBORRAT.CODIGOS = 800123456\n"
+           "ARREGLA.DIEZ = 8300001115\nARREGLA.NUEVE = 900111222\n");
+  for (const char* routine : {"UNIRTER", "BORRAT", "ARREGLA"})
+    for (auto [prefix, mes] : {std::pair{"HT", ""}, {"HO", "03"}, {"HM", ""}, {"HE", ""}}) {
+      SCOPED_TRACE(std::string(routine) + " " + prefix + mes);
+      auto other = shared(prefix, mes);
+      mc.clear_screen();  // the last run's message must not answer for this one
+      run_keys(routine, "{Enter}");
+      EXPECT_NE(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
+      other.reset();
+      EXPECT_EQ(third_rows(), kBefore);
+    }
+  auto source = table::Table::open(source_path, table::OpenMode::Exclusive);
+  ASSERT_TRUE(source);
+  mc.clear_screen();
+  run_keys("UNIRTER", "{Enter}");
+  EXPECT_NE(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
+  source.reset();
+  EXPECT_EQ(third_rows(), kBefore);
 }
 
 TEST_F(Unirter, AMissingItemOrSourceIsNamedAndNothingChanges) {
