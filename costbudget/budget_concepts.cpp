@@ -25,7 +25,7 @@ Outcome done(long count) {
 
 }  // namespace
 
-RowKind kind_of(std::string_view code) {
+RowKind row_kind(std::string_view code) {
   if (at(code, 2) == '*') return RowKind::Level1;
   if (at(code, 3) == '*') return RowKind::Level2;
   if (at(code, 5) == '*') return RowKind::Level3;
@@ -44,7 +44,7 @@ int level_width(int level) {
 }
 
 std::string kind_label(std::string_view code) {
-  switch (kind_of(code)) {
+  switch (row_kind(code)) {
     case RowKind::Level1: return "Uno";
     case RowKind::Level2: return "Dos";
     case RowKind::Level3: return "Tre";
@@ -56,7 +56,7 @@ std::string kind_label(std::string_view code) {
 }
 
 std::string row_digits(std::string_view code) {
-  const RowKind k = kind_of(code);
+  const RowKind k = row_kind(code);
   const int width = k == RowKind::Execution ? 6 : level_width(concept_level(k));
   return std::string(code.substr(0, std::min<size_t>(width, code.size())));
 }
@@ -106,7 +106,7 @@ Outcome create_concept(Table& budget, std::string_view digits, std::string_view 
 
 Outcome change_row(Table& budget, std::string_view code, const RowChange& change) {
   const std::string key = padr(code, kBudgetCodeWidth);
-  const RowKind kind = kind_of(key);
+  const RowKind kind = row_kind(key);
   if (change.name && (change.name->empty() || (*change.name)[0] == ' '))
     return Outcome::refused(L("Imposible dejar el nombre en blanco"));
   if (change.name && kind == RowKind::Execution) return Outcome::refused(L("El nombre de una ejecución no cambia"));
@@ -133,7 +133,7 @@ Outcome change_row(Table& budget, std::string_view code, const RowChange& change
 }
 
 std::string family_key(std::string_view code) {
-  const RowKind k = kind_of(code);
+  const RowKind k = row_kind(code);
   if (k == RowKind::Execution) return padr(code, kBudgetCodeWidth);
   const int width = level_width(concept_level(k));
   return width ? std::string(code.substr(0, width)) : std::string();
@@ -145,7 +145,7 @@ Outcome delete_family(Table& budget, std::string_view code, std::vector<uint32_t
   const uint32_t here = budget.recno();
   Outcome r = catalog::locked_write({&budget}, [&]() -> Outcome {
     std::vector<uint32_t> rows;
-    if (kind_of(key) == RowKind::Execution) {
+    if (row_kind(key) == RowKind::Execution) {
       catalog::ByCode by_code(budget);
       if (budget.seek_exact(key)) rows.push_back(budget.recno());
     } else {
@@ -185,7 +185,7 @@ Outcome recall_rows(Table& budget, const std::vector<uint32_t>& rows) {
 Outcome mark_idle_execution_rows(Table& budget, std::vector<uint32_t>* marked) {
   return catalog::locked_write({&budget}, [&]() -> Outcome {
     std::vector<uint32_t> idle;
-    budget.for_each([](const Table& t) { return kind_of(t.c("HPCODIGO")) == RowKind::Execution && !has_amount(t); },
+    budget.for_each([](const Table& t) { return row_kind(t.c("HPCODIGO")) == RowKind::Execution && !has_amount(t); },
                     [&](Table& t) { idle.push_back(t.recno()); });
     if (marked) *marked = idle;
     return catalog::mark_deleted(budget, idle);

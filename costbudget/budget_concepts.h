@@ -39,7 +39,7 @@ inline constexpr const char* kUnmatched = "ZZZZZZ";
 
 enum class RowKind { Level1 = 1, Level2, Level3, Level4, Execution, Other };
 // By where "*" stands: positions 2, 3, 5, "* " at 7-8, "*-" at 7-8.
-RowKind kind_of(std::string_view code);
+RowKind row_kind(std::string_view code);
 int concept_level(RowKind k);         // 1..4 for a concept, 0 otherwise
 int level_width(int level);           // 1, 2, 4, 6 (0 otherwise)
 // "Uno", "Dos", "Tre", "Cua", "Eje"; "" for any other code.

@@ -74,7 +74,7 @@ class ExecutionPrinter {
     for (rows.go_top(); !rows.eof(); rows.skip()) {
       const std::string c = rows.c("HPCODIGO");
       if (c.compare(0, 6, kUnmatched) == 0 || !in_choice(choice_, c)) continue;
-      const RowKind kind = kind_of(c);
+      const RowKind kind = row_kind(c);
       if (kind == RowKind::Other || (kind == RowKind::Execution && !r_.detailed)) continue;
       if (out->cancelled()) return false;
       if (first) {
@@ -248,7 +248,7 @@ void run_execution_report(const ExecutionReport& r) {
   PROCESO1();
   if (!open_budget()) return;
   const bool built = budget_work_table("PRES", "VEKPRES", [&r](const table::Table& t) {
-    const RowKind k = kind_of(t.c("HPCODIGO"));
+    const RowKind k = row_kind(t.c("HPCODIGO"));
     return r.detailed ? k != RowKind::Other : concept_level(k) > 0;
   });
   db().close("HPRE");

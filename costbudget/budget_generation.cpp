@@ -91,7 +91,7 @@ Outcome rewrite_budget(Table& hy, const std::map<std::string, NewRow>& rows,
         free.push_back(r);
         continue;
       }
-      if (kind_of(hy.c("HPCODIGO")) == RowKind::Execution) {
+      if (row_kind(hy.c("HPCODIGO")) == RowKind::Execution) {
         hy.delete_record();
         free.push_back(r);
       } else if (!hy.n("HPEJECUT").is_zero()) {
@@ -131,7 +131,7 @@ std::string line_account(std::string_view code) {
 
 Bindings::Bindings(Table& budget) {
   const uint32_t here = budget.recno();
-  budget.for_each([](const Table& t) { return kind_of(t.c("HPCODIGO")) == RowKind::Level4; },
+  budget.for_each([](const Table& t) { return row_kind(t.c("HPCODIGO")) == RowKind::Level4; },
                   [this](Table& t) {
                     std::array<std::string, kSlots> s;
                     for (int i = 0; i < kSlots; ++i) s[i] = t.c("HPCODIG" + std::to_string(i + 1));

@@ -104,7 +104,7 @@ bool print_concepts(const LevelChoice& choice) {
       cancelled = true;
       break;
     }
-    const int level = concept_level(kind_of(trab.c("HPCODIGO")));
+    const int level = concept_level(row_kind(trab.c("HPCODIGO")));
     if (!level) continue;
     out->line(level_layout(level), listing_row(trab, level));
   }
@@ -122,7 +122,7 @@ void budget_listing() {
   con().set_colour(s.COLOD);
   kit::say_centred(17, "Imprimir");
   if (!budget_work_table("TRAB", "VEKTRAB",
-                         [](const table::Table& t) { return concept_level(kind_of(t.c("HPCODIGO"))) > 0; })) {
+                         [](const table::Table& t) { return concept_level(row_kind(t.c("HPCODIGO"))) > 0; })) {
     db().select("HPRE");
     return;
   }

@@ -32,7 +32,7 @@ void proposed(const table::Table& t, std::string& code, Amount& third) {
   if (t.eof()) return;
   const std::string c = t.c("HPCODIGO");
   code = padr(row_digits(c), 8);
-  if (kind_of(c) == RowKind::Execution) third = Amount::parse(c.substr(10));
+  if (row_kind(c) == RowKind::Execution) third = Amount::parse(c.substr(10));
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ bool pack_budget() {
 }
 
 void budget_columns(kit::Browse& b, bool executed_shown) {
-  auto execution = [](const kit::RowSource& r) { return kind_of(r.c("HPCODIGO")) == RowKind::Execution; };
+  auto execution = [](const kit::RowSource& r) { return row_kind(r.c("HPCODIGO")) == RowKind::Execution; };
   b.caption_row = 3;
   b.columns = {
       {1, "NIV", [](const kit::RowSource& r) { return kind_label(r.c("HPCODIGO")); }},
@@ -118,7 +118,7 @@ After configure_row(const std::function<void(uint32_t)>& go_to) {
   }
   go_to(found);
   RowChange change;
-  if (kind_of(key) == RowKind::Execution) {
+  if (row_kind(key) == RowKind::Execution) {
     con().set_colour(s.COLOA);
     con().say(7, 20, rtrim(t.c("HPNOMBRE")).substr(0, 50));
   } else {
@@ -128,7 +128,7 @@ After configure_row(const std::function<void(uint32_t)>& go_to) {
     f.read_until([&name] { return !name.empty() && name[0] != ' '; }, [] { kit::blank_name_warning(); });
     if (rtrim(name) != rtrim(t.c("HPNOMBRE"))) change.name = rtrim(name);
   }
-  if (kind_of(key) == RowKind::Level4) {
+  if (row_kind(key) == RowKind::Level4) {
     std::vector<std::string> slots(kSlots);
     kit::Form f;
     for (int i = 0; i < kSlots; ++i) {

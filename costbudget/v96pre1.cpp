@@ -141,7 +141,7 @@ After remove(kit::MarkedRows& rows, Marks& marks) {
   const int cursor = s.CURS1;
   std::vector<uint32_t> family;
   catalog::Outcome r;
-  if (costbudget::kind_of(code) == costbudget::RowKind::Execution) {
+  if (costbudget::row_kind(code) == costbudget::RowKind::Execution) {
     r = costbudget::delete_family(t, code, &family);
     if (!r && r.status != catalog::Status::LockRefused) catalog::told(r);
   } else {

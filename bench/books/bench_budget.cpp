@@ -58,7 +58,7 @@ int lay_out_budget(const bench::Books& b) {
     master->set_index({resolve(s.HMAE + ".NTX")});
     for (master->go_top(); !master->eof() && subs.size() < kConcepts; master->skip()) {
       const std::string c = master->c("HMCODIGO");
-      if (c[0] >= '4' && c[0] <= '7' && costbudget::kind_of(c) == costbudget::RowKind::Level4)
+      if (c[0] >= '4' && c[0] <= '7' && costbudget::row_kind(c) == costbudget::RowKind::Level4)
         subs.push_back(c.substr(0, 6));
     }
   }
