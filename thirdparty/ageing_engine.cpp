@@ -208,7 +208,10 @@ void Ageing::match(const std::function<void(const MatchProgress&)>& progress) {
     entry::JournalLine pay = read_row(car2);
     p.debits += pay.debit;
     p.credits += pay.credit;
-    if (cart.seek_exact(pay.reference_key)) {
+    // A key all blank (no third party, no reference) would find the
+    // payments already standing alone, whose invoice key is blank.
+    const bool named = pay.reference_key.find_first_not_of(' ') != std::string::npos;
+    if (named && cart.seek_exact(pay.reference_key)) {
       cart.put("HBDEBIT", cart.n("HBDEBIT") + pay.debit);
       cart.put("HBCREDI", cart.n("HBCREDI") + pay.credit);
     } else {

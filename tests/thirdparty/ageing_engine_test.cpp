@@ -92,6 +92,13 @@ TEST_F(AgeingEngineTest, PaymentsFindTheirInvoicesOrStandAlone) {
   EXPECT_FALSE(items[2].invoice());
 }
 
+TEST_F(AgeingEngineTest, PaymentsWithoutThirdPartyOrReferenceStayApart) {
+  write_lines({{"130505", "", "02", 1, "R.C.", "1", "", "", "", Date::ymd(2026, 1, 10), "0", "10.00", "I"},
+               {"130505", "", "02", 1, "R.C.", "2", "", "", "", Date::ymd(2026, 1, 11), "0", "20.00", "I"}});
+  EXPECT_EQ(said_all(age(thirdparty::receivables(), {.code = "130505", .first = 1, .last = 1})),
+            (V{"R.C. 1: -10.00 b4", "R.C. 2: -20.00 b4"}));
+}
+
 TEST_F(AgeingEngineTest, TheMonthsAskedBoundInvoicesAndPaymentsButNotTheOpeningItems) {
   write_opening({{"130505", "800123456", "01", 1, "FRA.", "50", "AA", "", "", Date::ymd(2025, 11, 30), "300.00", "0", "F"},
                  // A receipt entered as an opening item pays 50AA in part.
