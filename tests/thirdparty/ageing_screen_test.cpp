@@ -102,6 +102,28 @@ TEST_F(AgeingScreenTest, ReceivablesListEachItemInItsBucketColumnUnderItsGroup) 
   EXPECT_EQ(offered, (Lines{"10FV", "11FV", "20FV", "30AA", "40AA"}));
 }
 
+TEST_F(AgeingScreenTest, AGroupOfThirdPartiesIsNamedInTheHeadingAndKeepsItsOwn) {
+  write_lines({{"130505", "800123456", "01", 3, "FRA.", "10", "FV", "", "", Date::ymd(2026, 3, 5), "150.00"},
+               {"130505", "12", "01", 3, "FRA.", "11", "FV", "", "", Date::ymd(2026, 3, 6), "80.00"}});
+  struct Case {
+    const char* destination;
+    int col;
+  };
+  for (const Case& c : {Case{"P", 35}, Case{"F", 45}}) {
+    SCOPED_TRACE(c.destination);
+    const std::string keys = chooser(c.destination) + "130505{Enter}{Enter}A1{Enter}S" + kQuarter;
+    if (c.col == 35) {
+      run_by_name_to_wait("V96RES1", keys);
+    } else {
+      run_by_name("V96RES1", keys);
+    }
+    const std::string text = report("RES1");
+    EXPECT_EQ(at(line_with(text, "Fecha de Corte:"), c.col, 8), "Grupo A1") << text;
+    EXPECT_NE(line_with(text, "PROVEEDOR SA"), "") << text;
+    EXPECT_EQ(line_with(text, "DOCE LTDA"), "") << text;
+  }
+}
+
 TEST_F(AgeingScreenTest, TheGraphicFormatGoesToTheTextPrintingProgramAt120Columns) {
   write_lines({{"130505", "800123456", "01", 3, "FRA.", "10", "FV", "", "", Date::ymd(2026, 3, 5), "1500.50"}});
   run_by_name("V96RES1", chooser("F") + kAll130505 + kQuarter);
