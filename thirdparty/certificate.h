@@ -49,8 +49,8 @@ Tax tax(TaxKind kind);
 // The certificate key: concept (6) + rate text (5) + third party (10).
 std::string certificate_key(const Tax& t, std::string_view code, std::string_view rate_text);
 
-// The work tables filled for one run; nullptr when one was refused (the
-// lock message shown) or a month file was held.
+// The work tables filled for one run; nullptr when one was refused or a
+// month file was held (the lock message has been shown).
 struct Gathered {
   std::unique_ptr<table::Table> lines, totals;
   // Credit less debit of each third party's lines (by its 10 characters):

@@ -7,6 +7,7 @@
 
 #include "ledgers/gather.h"
 #include "shell/areas.h"
+#include "shell/helpers.h"
 #include "shell/nit.h"
 #include "shell/paths.h"
 #include "thirdparty/certificate.h"
@@ -81,7 +82,10 @@ Gathered gather_withholding(const Tax& t, const ledgers::Periods& p, Table& char
   Gathered g;
   g.lines = ledgers::work_table("VEKBFTEO", kLineFields);
   g.totals = g.lines ? ledgers::work_table("VEKBFTEM", kTotalFields) : nullptr;
-  if (!g.totals) return {};
+  if (!g.totals) {
+    BLOQUEO();  // another run of this workstation holds them
+    return {};
+  }
   Table& lines = *g.lines;
   std::map<std::string, Total> totals;  // by key: the order of the index
   const auto add_line = [&](const Table& month) {
@@ -125,10 +129,14 @@ Gathered gather_withholding(const Tax& t, const ledgers::Periods& p, Table& char
   try {
     chart.copy_to(work_path("TCRUCE.DBF"), {.fields = {"HMCODIGO", "HMCUENTA"}, .cond = sub_title});
   } catch (const table::TableError&) {
+    BLOQUEO();
     return {};
   }
   auto titles = Table::open(work_path("TCRUCE.DBF"), table::OpenMode::Exclusive);
-  if (!titles) return {};
+  if (!titles) {
+    BLOQUEO();
+    return {};
+  }
   titles->index_on("HMCODIGO", work_path("TCRUCE.NTX"));
 
   Table* thirds = db().find("HTER");

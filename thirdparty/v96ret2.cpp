@@ -120,7 +120,7 @@ void certificates(TaxKind kind) {
   con().set_colour(s.COLOD);
   con().say(20, 20, "Verificando movimiento......");
   run.gathered = gather_withholding(run.tax, p, *db().find("HMAE"));
-  if (!run.gathered.totals) return BLOQUEO();
+  if (!run.gathered.totals) return;
   con().say(21, 20, "Totalizando porcentajes.....");
   choose_parties();
 }

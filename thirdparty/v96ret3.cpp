@@ -162,7 +162,7 @@ void V96RET3() {
   vat.city = trim(city.substr(0, 4)).empty() ? cert.domicile : trim(city);
   con().say(20, 20, "Verificando movimiento......");
   vat.gathered = gather_withholding(tax(TaxKind::Vat), p, *db().find("HMAE"));
-  if (!vat.gathered.totals) return BLOQUEO();
+  if (!vat.gathered.totals) return;
   certificate_box();
   std::string third;
   Party party;

@@ -71,10 +71,11 @@ bool ask_code(Table& chart, Listing& l) {
     c.set_colour(s.COLOD);
     c.say(12, 30, "Este auxiliar solo aplica para");
     c.say(13, 30, L("las cuentas de Retención"));
-    c.say(12 + choice - 1 + 2, 30, L("Código "));
+    const int row = 13 + choice;
+    c.say(row, 30, L("Código "));
     std::string code(width, ' ');
     Fields f;
-    f.add(12 + choice - 1 + 2, 37, code, std::string(width, '9'));
+    f.add(row, 37, code, std::string(width, '9'));
     c.read(f);
     l.code = trim(code);
     if (l.code.size() != width || !chart.seek_exact(l.code + "*")) {

@@ -149,5 +149,17 @@ TEST_F(IncomeCertificate, TheMunicipalTaxIsCertifiedPerMilleOverTheMonthsAsked) 
   EXPECT_EQ(rows(report("CERTIFIC.TXT")), (std::vector<std::string>{"TOTAL RETENIDO $ 0"}));
 }
 
+// The work tables are this workstation's and held while a run lasts: a
+// run that finds them held says so and prints nothing.
+TEST_F(IncomeCertificate, WorkTablesHeldElsewhereStopTheRunWithTheLockMessage) {
+  const std::string held = work_path("VEKBFTEM.DBF");
+  table::Table::create(held, {{"HMCODIGO", 'C', 21}});
+  auto other = table::Table::open(held, table::OpenMode::Exclusive);
+  ASSERT_TRUE(other);
+  query_to_wait("V96RET2", kStart + "P");
+  EXPECT_TRUE(on_screen("Fichero Bloqueado")) << mc.dump();
+  EXPECT_TRUE(report("CERTIFIC.TXT").empty());
+}
+
 }  // namespace
 }  // namespace vek::test
