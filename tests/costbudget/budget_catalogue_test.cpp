@@ -248,6 +248,8 @@ TEST_F(BudgetCatalogue, ConfigurationBindsAFourthLevelConceptsAccounts) {
   ASSERT_TRUE(t->seek_exact(concept_key("519530")));
   EXPECT_EQ(rtrim(t->c("HPCODIG2")), "");
   // A level-3 concept has no accounts: only its name.
+  run_to_wait("V96PRE1", "{Down}{Down}{F4}{Enter}{Enter}VARIOS  {Enter}");
+  EXPECT_EQ(row_showing("Codigo Contable"), -1) << screen();
   run_catalogue("V96PRE1", "{Down}{Down}{F4}{Enter}{Enter}VARIOS  {Enter}{Enter}");
   EXPECT_EQ(row_of("5195*").name, "VARIOS");
   // A code that does not exist changes nothing.

@@ -166,5 +166,17 @@ TEST_F(BudgetExecution, EachLevelChoiceSeeksItsCodeInTheWholeBudget) {
   EXPECT_GE(row_showing("No existe"), 0) << screen();
 }
 
+TEST_F(BudgetExecution, TheKeyICancelsTheReportAndTheLevelsGoOn) {
+  // I waits before the first row: the report stops, says so, and the
+  // level menu comes back without the viewer.
+  run("V96PRE4", "E3{Enter}SIS");
+  const auto rows = lines();
+  std::string cancelled;
+  for (const std::string& r : rows)
+    if (r.find(L("REPORTE CANCELADO")) != std::string::npos) cancelled = r;
+  EXPECT_FALSE(cancelled.empty()) << joined(rows);
+  EXPECT_EQ(joined(rows).find("CUENTAS DE ORDEN"), std::string::npos) << joined(rows);
+}
+
 }  // namespace
 }  // namespace vek::testing
