@@ -110,6 +110,9 @@ TEST_F(BudgetCatalogue, CreationRefusesWhatCannotBeCreated) {
       {"D110505{Enter}", "nivel cuatro 4 sin"},      // 1105 missing
       {"B11{Enter}", "Ya existe"},
       {"A1{Enter}", "Ya existe"},
+      {"A{Enter}", "Verifique error de"},            // a blank level 1: asked again
+      {"B1{Enter}", "Verifique error de"},           // short
+      {"C 105{Enter}", "Verifique error de"},        // beginning with a blank
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -120,7 +123,8 @@ TEST_F(BudgetCatalogue, CreationRefusesWhatCannotBeCreated) {
   run_to_wait("V96PRE1", "{F2}B12{Enter}{Enter}");
   EXPECT_GE(row_showing("nombre de la cuenta"), 0) << screen();
   EXPECT_EQ(budget().size(), 2u);
-  run_catalogue("V96PRE1", "{F2}B12{Enter}{Enter}{Enter}INVERSIONES{Enter}S");
+  run_catalogue("V96PRE1", "{F2}B12{Enter}{Enter}{Enter}INVERSIONES{Enter}A{Enter}{Enter}2{Enter}PASIVO{Enter}S");
+  EXPECT_EQ(row_of("2*").name, "PASIVO");
   EXPECT_EQ(row_of("12*").name, "INVERSIONES");
 }
 
