@@ -51,7 +51,8 @@ FieldSpec field_for(const std::string& name, const Value& sample) {
     case Kind::Logical: return {name, 'L', 1, 0};
     case Kind::Date: return {name, 'D', 8, 0};
     case Kind::Text:
-    case Kind::Empty: break;
+    case Kind::Empty:
+    case Kind::Error: break;
   }
   return {name, 'C', kTextWidth, 0};
 }
@@ -115,10 +116,11 @@ ImportOutcome plan_import(const std::string& book, ImportPlan& plan) {
     plan.fields.push_back(field_for(name, g.rows > 1 ? g.at(1, c) : Value{}));
   }
   for (int r = 1; r < g.rows; ++r)
-    for (int c = 0; c < g.cols; ++c)
-      if (!fits(g.at(r, c), plan.fields[c]))
-        return refused(L("La celda ") + sheet::cell_name(g.first_row + r, g.first_col + c) +
-                       L(" no cabe en el campo ") + plan.fields[c].name);
+    for (int c = 0; c < g.cols; ++c) {
+      const std::string cell = L("La celda ") + sheet::cell_name(g.first_row + r, g.first_col + c);
+      if (g.at(r, c).kind == Kind::Error) return refused(cell + L(" tiene un valor de error"));
+      if (!fits(g.at(r, c), plan.fields[c])) return refused(cell + L(" no cabe en el campo ") + plan.fields[c].name);
+    }
   return {};
 }
 

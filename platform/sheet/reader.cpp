@@ -98,8 +98,11 @@ Value cell_value(const ss::document& doc, const ss::sheet& sh, const ixion::mode
       out.kind = Value::Kind::Logical;
       out.logical = ca.get_boolean_value();
       return out;
+    case ixion::cell_value_t::error:
+      out.kind = Value::Kind::Error;
+      return out;
     default:
-      return out;  // empty, or a formula saved without its value, or an error
+      return out;  // empty, or a formula saved without its value
   }
 }
 

@@ -11,7 +11,8 @@
 //
 // What a cell is: text, a number, a logical, or a date when a number wears
 // a date's number format (the built-in date formats, or a format code that
-// shows a day, month or year); a formula is the value it was saved with.
+// shows a day, month or year); a formula is the value it was saved with
+// (an error value, "#DIV/0!", is a kind of its own).
 // Text is CP850 (a character CP850 lacks becomes its nearest or "?").
 // Knows nothing of accounting.
 #pragma once
@@ -24,7 +25,7 @@
 namespace vek::sheet {
 
 struct Value {
-  enum class Kind { Empty, Text, Number, Logical, Date };
+  enum class Kind { Empty, Text, Number, Logical, Date, Error };  // Error: a formula saved with an error
   Kind kind = Kind::Empty;
   std::string text;   // Text
   double number = 0;  // Number; a date's serial number too

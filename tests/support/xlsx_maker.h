@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/python.h"
+
 namespace vek::test {
 
 class XlsxMaker {
@@ -67,5 +69,22 @@ class XlsxMaker {
   lxw_worksheet* sheet_;
   std::map<std::string, lxw_format*> formats_;
 };
+
+// libxlsxwriter saves a formula's text value as a string: this turns the
+// ones saved as "#DIV/0!", "#N/A" ... into error values, as a spreadsheet
+// program saves them (the sheet's XML edited through Python's zipfile).
+inline void mark_errors(const std::string& path) {
+  run_python(R"(
+import sys, zipfile, re
+src = sys.argv[1]
+with zipfile.ZipFile(src) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+name = 'xl/worksheets/sheet1.xml'
+parts[name] = re.sub(rb't="str"(>(?:(?!</c>).)*<v>#)', rb't="e"\1', parts[name])
+with zipfile.ZipFile(src, 'w', zipfile.ZIP_DEFLATED) as z:
+    for n, b in parts.items(): z.writestr(n, b)
+)",
+             {path});
+}
 
 }  // namespace vek::test

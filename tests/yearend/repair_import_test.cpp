@@ -123,6 +123,7 @@ TEST_F(Importa, ACellThatDoesNotFitIsRefusedNamingIt) {
       {"La celda A3 no cabe en el campo CODIGO", [](XlsxMaker& b) { b.text(3, 1, std::string(81, 'x')); }},
       {"La celda B3 no cabe en el campo FECHA", [](XlsxMaker& b) { b.number(3, 2, 7); }},
       {"La celda A3 no cabe en el campo CODIGO", [](XlsxMaker& b) { b.number(3, 1, 7); }},
+      {"La celda C3 tiene un valor de error", [](XlsxMaker& b) { b.formula_text(3, 3, "=1/0", "#DIV/0!"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -137,6 +138,7 @@ TEST_F(Importa, ACellThatDoesNotFitIsRefusedNamingIt) {
       c.fill(b);
       ASSERT_TRUE(b.save());
     }
+    test::mark_errors(book);
     EXPECT_NE(message_of("IMPORTA").find(c.shown), std::string::npos) << mc.dump();
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old table");

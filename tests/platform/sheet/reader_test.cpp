@@ -149,6 +149,21 @@ TEST_F(ReaderTest, ARangeTooWideIsRefused) {
   EXPECT_TRUE(g.cells.empty());
 }
 
+// A formula saved with an error value is neither a number nor a text.
+TEST_F(ReaderTest, AFormulaSavedWithAnErrorIsAnError) {
+  {
+    XlsxMaker b(dir + "/ERROR.XLSX");
+    b.formula_text(1, 1, "=1/0", "#DIV/0!");
+    b.formula(1, 2, "=1+1", 2);
+    ASSERT_TRUE(b.save());
+  }
+  mark_errors(dir + "/ERROR.XLSX");
+  const sheet::Grid g = read("ERROR.XLSX");
+  ASSERT_EQ(g.cols, 2);
+  EXPECT_EQ(g.at(0, 0).kind, Kind::Error);
+  EXPECT_EQ(g.at(0, 1).kind, Kind::Number);
+}
+
 TEST_F(ReaderTest, AnEmptySheetHasNoRows) {
   {
     XlsxMaker b(dir + "/VACIO.XLSX");
