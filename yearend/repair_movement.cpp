@@ -1,6 +1,8 @@
 #include "yearend/repair_movement.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -34,8 +36,11 @@ constexpr int kMonths = 12;
 // swap's own temporaries, which the next open clears.
 class Staging {
  public:
+  // One stage per folder and year: the caller holds those files, so no
+  // other run uses the same stage while this one does.
   Staging(std::string dir, std::string company, std::string year)
-      : dir_(std::move(dir)), stage_(work_path("REPARA")), company_(std::move(company)), year_(std::move(year)) {
+      : dir_(std::move(dir)), stage_(work_path(stage_name(dir_, company, year))), company_(std::move(company)),
+        year_(std::move(year)) {
     fs::remove_all(stage_);  // what a killed run left: nobody else opens it
     fs::create_directories(stage_);
   }
@@ -84,6 +89,11 @@ class Staging {
   }
 
  private:
+  static std::string stage_name(const std::string& dir, const std::string& company, const std::string& year) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(dir));
+    return "REPARA" + company + year + "_" + hash;
+  }
   struct Staged {
     std::unique_ptr<Table> table;
     std::vector<std::pair<std::string, std::string>> files;  // original, staged copy
