@@ -125,7 +125,9 @@ ImportOutcome plan_import(const std::string& book, ImportPlan& plan) {
 }
 
 ImportOutcome write_import(const ImportPlan& plan, const std::string& target_in) {
-  const std::string target = output::find_nocase(target_in);
+  // A name without extension is a .DBF, as every open of it will read it.
+  const std::string target =
+      output::find_nocase(fs::path(target_in).has_extension() ? target_in : target_in + ".DBF");
   const fs::path dir = fs::path(target).parent_path();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return refused(L("No existe la carpeta ") + from_utf8(dir.string()), Status::Failed);

@@ -48,8 +48,8 @@ struct ImportOutcome {
 // whole; Refused names the column or the cell, Failed says why the file
 // could not be read.
 ImportOutcome plan_import(const std::string& book, ImportPlan& plan);
-// Writes the planned table at `target` (a path of this machine, any
-// extension): Busy when the target is open elsewhere, Failed with the
+// Writes the planned table at `target` (a path of this machine; ".DBF"
+// when it has no extension): Busy when the target is open elsewhere, Failed with the
 // cause (nothing of the new table left) when it cannot be written.
 ImportOutcome write_import(const ImportPlan& plan, const std::string& target);
 

@@ -81,6 +81,23 @@ TEST_F(Importa, EachKindOfCellMakesItsField) {
     EXPECT_EQ(e.path().filename().string().find(".SALDOS"), std::string::npos) << e.path();
 }
 
+// A target named without extension is the .DBF every open of it reads.
+TEST_F(Importa, ATargetWithoutExtensionIsADbf) {
+  data_set("IMPORTA.LIBRO = \\VEKINTER\\SALDOS.XLSX\nIMPORTA.TABLA = \\VEKTORA\\ARC\\SALDOS\n");
+  {
+    XlsxMaker b(book);
+    b.text(1, 1, "CODIGO");
+    b.text(2, 1, "0105");
+    ASSERT_TRUE(b.save());
+  }
+  run_keys("IMPORTA", "{Enter}{Enter}");
+  EXPECT_FALSE(fs::exists(tree.path("\\VEKTORA\\ARC\\SALDOS")));
+  auto t = table::Table::open(tree.path("\\VEKTORA\\ARC\\SALDOS"));
+  ASSERT_TRUE(t);
+  t->go_top();
+  EXPECT_EQ(rtrim(t->c("CODIGO")), "0105");
+}
+
 // The first row names the fields: what the table format cannot take is
 // refused naming the column, and nothing is created.
 TEST_F(Importa, NamesThatCannotBeFieldsAreRefused) {
