@@ -140,6 +140,26 @@ TEST_F(CentreReports, ACentreAfterAnotherIsFound) {
   EXPECT_TRUE(on_screen("No existe")) << mc.dump();
 }
 
+// A code found shows the names of its chain, a missing title left out
+// (centre 20's group has no row).
+TEST_F(CentreReports, TheCodeChosenShowsItsChain) {
+  struct Case {
+    std::string keys;
+    Lines chain;  // rows 12.. from column 31, right of the menu's box
+  };
+  const Case cases[] = {
+      {"D105105{Enter}", {"1       ADMINISTRACION", "10      GERENCIA", "1051    OPERACIONALES DE ADMINISTRACION",
+                          "105105  GASTOS DE PERSONAL"}},
+      {"C2051{Enter}", {"20      VENTAS", "2051    OPERACIONALES DE ADMINISTRACION"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    run_to_wait("V96CS01", opening_keys() + c.keys);
+    for (size_t i = 0; i < c.chain.size(); ++i)
+      EXPECT_TRUE(rtrim(mc.row_text(12 + static_cast<int>(i))).ends_with("\u2502  " + c.chain[i])) << mc.dump();
+  }
+}
+
 // The period sets the months summed: 01 the opening and January, 13 the
 // closing too.
 TEST_F(CentreReports, PeriodsFirstAndClosing) {
