@@ -29,9 +29,26 @@ std::vector<char> Table::Impl::sorted_entries(const KeyExpr& expr) {
   std::sort(ord.begin(), ord.end(), [&](uint32_t a, uint32_t b) {
     return std::memcmp(raw.data() + size_t(a) * E, raw.data() + size_t(b) * E, E) < 0;
   });
-  std::vector<char> sorted(raw.size());
-  for (uint32_t k = 0; k < count; ++k) std::memcpy(sorted.data() + size_t(k) * E, raw.data() + size_t(ord[k]) * E, E);
-  return sorted;
+  // The order applied in place, cycle by cycle (position k takes the entry
+  // that stood at ord[k]): a second copy of every key would double the
+  // memory an index of a large table takes to build.
+  std::vector<char> held(E);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (ord[k] == k) continue;
+    std::memcpy(held.data(), raw.data() + size_t(k) * E, E);
+    uint32_t at = k;
+    for (;;) {
+      const uint32_t from = ord[at];
+      ord[at] = at;
+      if (from == k) {
+        std::memcpy(raw.data() + size_t(at) * E, held.data(), E);
+        break;
+      }
+      std::memcpy(raw.data() + size_t(at) * E, raw.data() + size_t(from) * E, E);
+      at = from;
+    }
+  }
+  return raw;
 }
 
 std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std::string& expr_text) {

@@ -136,5 +136,25 @@ TEST_F(TableTest, IndexAgreesWithTableAfterManyRandomChanges) {
   EXPECT_EQ(again.entries(), keys.size());
 }
 
+// An index built over records in no order walks them by key, equal keys
+// by record number (the bulk build sorts the entries in place).
+TEST_F(TableTest, IndexBuiltOverUnorderedRecordsWalksThemByKey) {
+  auto t = accounts();
+  std::mt19937 rng(29);
+  std::multiset<std::pair<std::string, uint32_t>> model;
+  for (uint32_t r = 1; r <= 5000; ++r) {
+    const std::string k = std::to_string(1000 + rng() % 700);
+    add(*t, k);
+    model.emplace(k, r);
+  }
+  t->index_on("SUBS(HMCODIGO,1,4)", p("HM.NTX"));
+  auto it = model.begin();
+  for (t->go_top(); !t->eof(); t->skip(), ++it) {
+    ASSERT_EQ(code(*t), it->first);
+    ASSERT_EQ(t->recno(), it->second);
+  }
+  EXPECT_EQ(it, model.end());
+}
+
 }  // namespace
 }  // namespace vek::table::testing
