@@ -219,7 +219,11 @@ std::unique_ptr<Table> lines_of(const Range& r) {
   if (auto month = Table::open(output::find_nocase(resolve(st().HMOV + ".DBF")), table::OpenMode::Shared))
     fields = month->structure();
   auto t = ledgers::work_table("BALMOV1", fields);
-  if (!t || !ledgers::gather(*t, r.first, r.last)) return nullptr;
+  if (!t) {
+    BLOQUEO();  // in use in another session of this workstation
+    return nullptr;
+  }
+  if (!ledgers::gather(*t, r.first, r.last)) return nullptr;
   t->index_on(kLinesOrder, work_path("MOV.NTX"));
   return t;
 }

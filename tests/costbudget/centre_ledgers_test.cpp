@@ -154,6 +154,17 @@ TEST_F(CentreLedgers, LedgerWithoutACentreRowNamesTheThirdParty) {
   EXPECT_TRUE(with("AUXI", "SUELDOS").empty()) << report("AUXI");
 }
 
+// The cost-centre totals held exclusively by another process: the lock
+// message, and nothing printed.
+TEST_F(CentreLedgers, LedgerRefusedWhileTheCentresAreHeld) {
+  remove("AUXI");
+  auto held = table::Table::open(output::find_nocase(resolve(st().HCTO + ".DBF")), table::OpenMode::Exclusive);
+  ASSERT_TRUE(held);
+  run_to_wait("V96CS06", kLedger);
+  EXPECT_TRUE(on_screen(to_utf8(st().BLOQ).substr(0, 20))) << mc.dump();
+  EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\AUXI.TXT"))));
+}
+
 // A code of another length or third party 0 prints nothing.
 TEST_F(CentreLedgers, LedgerRefusesAnIncompleteKey) {
   for (const std::string keys : {"1051050{Enter}", "105105061{Enter}", "10510506{Enter}0{Enter}"}) {
