@@ -275,6 +275,28 @@ TEST_F(CentreReports, WorkTableInUseIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CS01.TXT"))));
 }
 
+// "No" at "Continuar" leaves every member at once; an unbalanced month
+// leaves the balances (not the ledgers, which print whatever the month).
+TEST_F(CentreReports, NoAndAnUnbalancedMonthPrintNothing) {
+  for (const char* routine : {"V96CS01", "V96CS02", "V96CS03", "V96CS04", "V96CS05", "V96CS06", "V96CS07", "V96CS08"}) {
+    SCOPED_TRACE(routine);
+    run(routine, "N");
+  }
+  {
+    auto checks = table::Table::open(output::find_nocase(resolve(st().HVRF + ".DBF")));
+    ASSERT_TRUE(checks);
+    checks->set_index({resolve(st().HVRF + ".NTX")});
+    ASSERT_TRUE(checks->seek("03"));
+    checks->put("HDEBITO", checks->n("HDEBITO") + Amount::parse("1.00"));
+  }
+  for (const char* routine : {"V96CS01", "V96CS02", "V96CS03", "V96CS04", "V96CS05", "V96CS07"}) {
+    SCOPED_TRACE(routine);
+    run_to_wait(routine, "S");
+    EXPECT_TRUE(on_screen("Movimiento descuadrado")) << mc.dump();
+  }
+  EXPECT_FALSE(std::filesystem::exists(work_path("VEKBCO.DBF")));
+}
+
 // I stops a report with the cancel line; the menu goes on.
 TEST_F(CentreReports, CancelKeyStopsTheReport) {
   run("V96CS01", opening_keys() + "ES" + "I" + "S");
