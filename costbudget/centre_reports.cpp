@@ -28,9 +28,23 @@ namespace {
 using ledgers::Texts;
 using table::Table;
 
-constexpr int kLevels = static_cast<int>(Shapes::Levels);
-constexpr int kSubAccounts = static_cast<int>(Shapes::LevelsAndSubAccounts);
-constexpr int kAll = static_cast<int>(Shapes::All);
+enum class Selection { Levels, CodeRange, ThirdPartyRange };
+
+// A member of the family: everything in which the six differ.
+struct Member {
+  const char* name;          // the entry routine
+  const char* screen_title;  // row 0
+  const char* report_title;  // DETA
+  const char* file;          // NOMARC
+  Shapes shapes;             // the rows taken
+  Selection selection;
+  bool four_columns;
+  bool third_parties;        // the third-party row printer and order
+};
+
+constexpr Shapes kLevels = Shapes::Levels;
+constexpr Shapes kSubAccounts = Shapes::LevelsAndSubAccounts;
+constexpr Shapes kAll = Shapes::All;
 
 const Member kMembers[] = {
     {"V96CS01", "REPORTE CENTRO DE COSTOS- CUENTAS", "         CENTRO DE COSTOS -  CUENTAS         ", "CS01",
@@ -478,7 +492,7 @@ void run_member(const Member& m) {
   int by_account = 0;
   if (!entry_dialog(m, by_account)) return;
   const int period = period_number(s.MES);
-  WorkRows rows = centre_rows(static_cast<Shapes>(m.shapes), period);
+  WorkRows rows = centre_rows(m.shapes, period);
   if (!rows.table) {
     if (rows.message.empty())
       BLOQUEO();
@@ -521,12 +535,6 @@ const RoutineRegistrar reg5("V96CS05", V96CS05);
 const RoutineRegistrar reg7("V96CS07", V96CS07);
 
 }  // namespace
-
-const Member* find_member(std::string_view name) {
-  for (const Member& m : kMembers)
-    if (name == m.name) return &m;
-  return nullptr;
-}
 
 std::string level_text(int level, const std::string& code) {
   static const char* const kNames[] = {"Clase  ", "Grupo  ", "Cuenta ", "Subcta ", "Total  "};

@@ -19,25 +19,8 @@
 // selects: no choice narrows the next.
 #pragma once
 #include <string>
-#include <string_view>
 
 namespace vek::costbudget {
-
-enum class Selection { Levels, CodeRange, ThirdPartyRange };
-
-struct Member {
-  const char* name;          // the entry routine
-  const char* screen_title;  // row 0
-  const char* report_title;  // DETA
-  const char* file;          // NOMARC
-  int shapes;                // Shapes (centre_work.h)
-  Selection selection;
-  bool four_columns;
-  bool third_parties;        // the third-party row printer and order
-};
-
-// The member of an entry routine; nullptr when none.
-const Member* find_member(std::string_view name);
 
 // The level text of a report's heading (NIVEL): "Clase  1", "Total  ".
 std::string level_text(int level, const std::string& code);
