@@ -15,10 +15,24 @@ namespace {
 using table::OpenMode;
 using table::Table;
 
+// A work table that lacks a column the reports read (one left by an
+// older installation) is made again.
+bool complete(const Table& t) {
+  for (const char* f : {"HSCODIGO", "HSCUENTA", "HSCORDEN", "HMSALDOS", "HMDEBI13", "HMCRED13"})
+    if (t.field_index(f) < 0) return false;
+  return true;
+}
+
 // The shipped structure, else the cost-centre layout with HSCORDEN.
 std::vector<table::FieldSpec> work_fields() {
   const std::string shipped = output::find_nocase(resolve(st().HCOS + ".DBF"));
-  if (auto t = Table::open(shipped, OpenMode::Shared)) return t->structure();
+  if (std::filesystem::exists(shipped)) {
+    try {
+      if (auto t = Table::open(shipped, OpenMode::Shared); t && complete(*t)) return t->structure();
+    } catch (const table::TableError&) {
+      // a damaged copy: the layout below stands in for it
+    }
+  }
   std::vector<table::FieldSpec> f;
   for (const table::FieldSpec& s : catalog::cost_centre_fields()) {
     f.push_back(s);
@@ -28,14 +42,18 @@ std::vector<table::FieldSpec> work_fields() {
 }
 
 std::unique_ptr<Table> open_work(const std::string& path) {
-  if (!std::filesystem::exists(output::find_nocase(path))) {
-    try {
-      Table::create(path, work_fields());
-    } catch (const table::TableError&) {
-      return nullptr;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1 || !std::filesystem::exists(output::find_nocase(path))) {
+      try {
+        Table::create(path, work_fields());
+      } catch (const table::TableError&) {
+        return nullptr;  // open in another session of this workstation
+      }
     }
+    auto t = Table::open(output::find_nocase(path), OpenMode::Exclusive);
+    if (!t || complete(*t)) return t;
   }
-  return Table::open(output::find_nocase(path), OpenMode::Exclusive);
+  return nullptr;
 }
 
 }  // namespace

@@ -263,6 +263,19 @@ TEST_F(CentreReports, RunsWhileAStatementOfThePeriodRuns) {
   EXPECT_TRUE(std::filesystem::exists(work_path("VEKBCO.NTX")));
 }
 
+// Without the shipped structure, and over a work table an older
+// installation left without the ordering column, the reports make their
+// own.
+TEST_F(CentreReports, WorkTableMadeAgainWhenMissingOrIncomplete) {
+  std::filesystem::remove(output::find_nocase(resolve(st().HCOS + ".DBF")));
+  table::Table::create(work_path("VEKBCO.DBF"), {{"HSCODIGO", 'C', 22}, {"HSCUENTA", 'C', 50}});
+  run("V96CS07", opening_keys() + "SS" + "ES" + kReport + "{Esc}S");
+  EXPECT_EQ(codes("CS07", 22).size(), 15u) << report("CS07");
+  auto t = table::Table::open(work_path("VEKBCO.DBF"), table::OpenMode::Shared);
+  ASSERT_TRUE(t);
+  EXPECT_GE(t->field_index("HSCORDEN"), 0);
+}
+
 // The workstation's work table in use by another session: the lock message,
 // and nothing printed.
 TEST_F(CentreReports, WorkTableInUseIsRefused) {
