@@ -216,8 +216,12 @@ class Ledger {
 // BALMOV1 with the lines of the range's periods, index MOV.
 std::unique_ptr<Table> lines_of(const Range& r) {
   std::vector<table::FieldSpec> fields = catalog::movement_fields();
-  if (auto month = Table::open(output::find_nocase(resolve(st().HMOV + ".DBF")), table::OpenMode::Shared))
-    fields = month->structure();
+  try {
+    if (auto month = Table::open(output::find_nocase(resolve(st().HMOV + ".DBF")), table::OpenMode::Shared))
+      fields = month->structure();
+  } catch (const table::TableError&) {
+    // no month file of the current period: the movement's layout
+  }
   auto t = ledgers::work_table("BALMOV1", fields);
   if (!t) {
     BLOQUEO();  // in use in another session of this workstation
