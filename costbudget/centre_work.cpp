@@ -70,7 +70,7 @@ bool takes(Shapes shapes, const std::string& code) {
   return false;
 }
 
-WorkRows centre_rows(Shapes shapes, int period, const table::Predicate& keep) {
+WorkRows centre_rows(Shapes shapes, int period) {
   WorkRows out;
   out.table = open_work(centre_rows_path());
   if (!out.table) return out;
@@ -80,7 +80,7 @@ WorkRows centre_rows(Shapes shapes, int period, const table::Predicate& keep) {
     t.index_on("HSCODIGO", work_path("VEKBCO.NTX"));
     t.append_from(resolve(st().HCTO + ".DBF"), [&](const Table& r) {
       const std::string code = r.c("HSCODIGO");
-      return takes(shapes, code) && has_activity(r, period) && (!keep || keep(r));
+      return takes(shapes, code) && has_activity(r, period);
     });
     t.commit();
   } catch (const table::TableError& e) {

@@ -36,8 +36,7 @@ struct WorkRows {
 
 // VEKBCO refilled with the rows of the cost-centre totals (HCTO) of the
 // shapes asked that have activity through `period`, indexed on HSCODIGO.
-// `keep` (may be empty) further limits them.
-WorkRows centre_rows(Shapes shapes, int period, const table::Predicate& keep = {});
+WorkRows centre_rows(Shapes shapes, int period);
 
 // VEKTRAB from `rows` (VEKBCO) for the third-party members: with
 // `alphabetical`, titles get a blank before their name and the copy runs
