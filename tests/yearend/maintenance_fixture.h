@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "catalog/fileset.h"
@@ -114,6 +115,11 @@ class MaintenanceTest : public YearEndTest {
   // the disk: its flushes are counted, not made.
   struct Die : table::testing::DieAtCall {
     using DieAtCall::DieAtCall;
+    std::vector<long> renames;  // the calls that were renames
+    int rename(const char* a, const char* b) override {
+      renames.push_back(calls);
+      return DieAtCall::rename(a, b);
+    }
     int fsync(int) override { return tick(), 0; }
     int fdatasync(int) override { return tick(), 0; }
     int fdatasync_many(const int*, size_t) override { return tick(), 0; }
@@ -127,13 +133,31 @@ class MaintenanceTest : public YearEndTest {
     EXPECT_NE(status, 5) << "the routine failed when killed at call " << n;
     return status == 3;
   }
-  // How many calls that change the disk `fn` makes.
+  // Where to kill `fn`: a sample of its calls spread over the run, and
+  // around each run of renames (a swap) the calls just before it, every
+  // other rename and the calls just after.
   template <class Fn>
-  static long calls_of(Fn fn) {
+  static std::vector<long> kill_points(Fn fn) {
     Die count;
-    table::OsOverride guard(&count);
-    fn();
-    return count.calls;
+    {
+      table::OsOverride guard(&count);
+      fn();
+    }
+    std::set<long> at;
+    for (long n = 0; n < count.calls; n += std::max<long>(1, count.calls / 20)) at.insert(n);
+    const std::vector<long>& r = count.renames;
+    for (size_t i = 0; i < r.size(); ++i) {
+      const bool first = i == 0 || r[i - 1] + 1 != r[i], last = i + 1 == r.size() || r[i + 1] != r[i] + 1;
+      if (first)
+        for (long k = 1; k <= 3; ++k) at.insert(r[i] - k);
+      if (first || last || i % 2 == 0) at.insert(r[i]);
+      if (last)
+        for (long k = 1; k <= 3; ++k) at.insert(r[i] + k);
+    }
+    std::vector<long> out;
+    for (long n : at)
+      if (n >= 0 && n < count.calls) out.push_back(n);
+    return out;
   }
 };
 

@@ -173,25 +173,17 @@ TEST_F(Reindex, ARerunChangesNothing) {
   EXPECT_NE(mc.dump().find("ninguno"), std::string::npos) << mc.dump();
 }
 
-// The service killed at its calls that change the disk (every one near the
-// swap, a sample before it), then the year opened again: every table is as
+// The service killed at its calls that change the disk (around the swap,
+// and a sample of the rest), then the year opened again: every table is as
 // before the run or every one as after it.
 TEST_F(Reindex, AKillAtAnyStepLeavesTheYearBeforeOrAfter) {
   deleted_line("02");
   add_row("HM", {{"HMCODIGO", "*-BORRADA"}});
   const Files start = files();
   const std::vector<std::string> before = year_rows();
-  const long total = calls_of([] { ASSERT_TRUE(service()); });
+  const std::vector<long> at = kill_points([] { ASSERT_TRUE(service()); });
   const std::vector<std::string> after = year_rows();
   ASSERT_NE(before, after);
-  // The swap's own calls (its record, the renames, the removal) are the
-  // last hundred or so. A sample of the writing before them, of the renames,
-  // and each of the last calls (the record's flush, the removal).
-  const long swap_from = std::max<long>(0, total - 100);
-  std::vector<long> at;
-  for (long n = 0; n < swap_from; n += std::max<long>(1, swap_from / 15)) at.push_back(n);
-  for (long n = swap_from; n < total - 6; n += 5) at.push_back(n);
-  for (long n = std::max<long>(swap_from, total - 6); n < total; ++n) at.push_back(n);
   int olds = 0, news = 0;
   for (long n : at) {
     put_back(start);
@@ -200,7 +192,7 @@ TEST_F(Reindex, AKillAtAnyStepLeavesTheYearBeforeOrAfter) {
     if (now == before) {
       ++olds;
     } else {
-      ASSERT_EQ(now, after) << "killed at call " << n << " of " << total;
+      ASSERT_EQ(now, after) << "killed at call " << n;
       ++news;
     }
   }
