@@ -86,4 +86,14 @@ void error_listing(const std::function<void(Console&)>& body, Tables tables) {
   PE(kErrors);
 }
 
+void say_failure(const std::string& cp850, int first, int last, int col, int width) {
+  Console& c = con();
+  c.set_colour(st().COLOI);
+  int row = first;
+  for (const std::string& line : wrap(cp850, static_cast<size_t>(width)))
+    if (row <= last) c.say(row++, col, padr(line, static_cast<size_t>(width)));
+  c.set_colour(st().CASEO);
+  MUSI();
+}
+
 }  // namespace vek::yearend

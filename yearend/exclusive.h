@@ -21,6 +21,11 @@ namespace vek::yearend {
 // The screen cleared, `cp850` centred on row 0 and the separator on row 2.
 void title(std::string_view cp850);
 
+// Why a routine did nothing: `cp850` wrapped to `width` on rows
+// first..last from column `col` in the alert colour, then acknowledged
+// (MUSI).
+void say_failure(const std::string& cp850, int first, int last, int col, int width);
+
 // Opens each alias (HMOV HMAE HTER HCTO HVRF HCII HCLC ...) from the file
 // the program-wide path variable names, with its indexes. A table another
 // workstation holds, or a missing or damaged file, shows the lock message,

@@ -178,7 +178,8 @@ RecomputeOutcome recompute(const Books& b, const Recompute& o) {
   if (centres) tables.push_back(centres);
   table::WriteGroup own;
   table::WriteGroup& group = o.group ? *o.group : own;
-  if (!o.group && !group.lock(tables)) return {RecomputeStatus::LockRefused, st().BLOQ, {}, {}, 0};  // LOCKED
+  const bool grouped = !o.swapped;
+  if (grouped && !o.group && !group.lock(tables)) return {RecomputeStatus::LockRefused, st().BLOQ, {}, {}, 0};  // LOCKED
 
   KeptOrders orders{&b.movement, &b.thirds, &b.master, centres};
   Rebuild work(b, o);
@@ -186,13 +187,13 @@ RecomputeOutcome recompute(const Books& b, const Recompute& o) {
     work.zero();   // ZEROED
     work.lines();  // REBUILT
   } catch (const AmountOverflow& e) {
-    group.rollback();
+    if (grouped) group.rollback();
     return failed(L("No se recalculó: un total no cabe en su campo en el ") + work.at() + " (" + e.what() + ")");
   } catch (const std::exception& e) {
-    group.rollback();
+    if (grouped) group.rollback();
     return failed(L("No se recalculó, en el ") + work.at() + ": " + e.what());
   }
-  if (o.group) return {RecomputeStatus::Done, "", work.debits(), work.credits(), work.count()};
+  if (o.group || !grouped) return {RecomputeStatus::Done, "", work.debits(), work.credits(), work.count()};
   try {
     group.commit();  // COMMITTED
   } catch (const std::exception& e) {

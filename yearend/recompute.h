@@ -97,6 +97,11 @@ struct Recompute {
   // recomputation then takes no lock and does not commit; on a failure it
   // rolls the caller's group back.
   table::WriteGroup* group = nullptr;
+  // The tables are new files under a swap set (platform/table/swap.h) that
+  // nobody else can open: the swap is the unit, so no write group is taken
+  // (a journal naming files that the set may drop would outlive them). A
+  // failure leaves them half written, for the set to drop.
+  bool swapped = false;
 };
 
 enum class RecomputeStatus {

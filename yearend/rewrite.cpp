@@ -65,7 +65,12 @@ void copy_value(const Table& from, const FieldSpec& of, Table& to, const FieldSp
 }
 
 void build_indexes(Table& t, table::SwapSet& swap, const std::vector<IndexFile>& indexes) {
-  for (const IndexFile& ix : indexes) t.index_on(ix.key, swap.beside(ix.path));
+  std::vector<std::string> paths;
+  for (const IndexFile& ix : indexes) {
+    paths.push_back(swap.beside(ix.path));
+    t.index_on(ix.key, paths.back());
+  }
+  if (paths.size() > 1) t.set_index(paths);
 }
 
 }  // namespace
@@ -91,16 +96,20 @@ long Rewrite::table(Table& old, const std::string& target, const std::vector<Ind
   const uint32_t last = old.reccount();
   for (uint32_t r = 1; r <= last; ++r) {
     old.go_to(r);
-    if (old.deleted() || (o.drop && o.drop(old))) {
+    if ((old.deleted() && !o.keep_deleted) || (o.drop && o.drop(old))) {
       ++removed;
       continue;
     }
     if (!fresh->append_blank()) throw TableError(tmp, "no se pudo añadir");
     for (size_t i = 0; i < layout.size(); ++i)
       if (from[i] >= 0) copy_value(old, old.structure()[size_t(from[i])], *fresh, layout[i], name, r);
+    if (old.deleted()) fresh->delete_record();
   }
   if (o.each)
-    for (fresh->go_top(); !fresh->eof(); fresh->skip()) o.each(*fresh);
+    for (uint32_t r = 1; r <= fresh->reccount(); ++r) {
+      fresh->go_to(r);
+      o.each(*fresh);
+    }
   build_indexes(*fresh, swap_, indexes);
   kept_.push_back(std::move(fresh));
   ++written_;

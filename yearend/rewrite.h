@@ -53,11 +53,16 @@ class Rewrite {
     const catalog::Fields* layout = nullptr;              // null: the table's own
     std::function<bool(const table::Table&)> drop;        // a live row left out
     std::function<void(table::Table&)> each;              // every new row, at its number
+    bool keep_deleted = false;  // deleted rows copied with their mark (no pack)
     std::string name;  // for messages ("HM0126"); empty: the file's name
   };
   // The rows removed (deleted ones and those `drop` leaves out).
   long table(table::Table& old, const std::string& target, const std::vector<IndexFile>& indexes,
              const Options& options);
+  // The table last written, open exclusively with every index file
+  // attached in the order given (the first orders it): a runner that
+  // recomputes on the new files before they are swapped in.
+  table::Table& last() { return *kept_.back(); }
   // A copy of `source` (a template) as the new `target`, indexed.
   void copy_of(const std::string& source, const std::string& target, const std::vector<IndexFile>& indexes);
 

@@ -11,6 +11,7 @@
 #include "shell/kit.h"
 #include "shell/registry.h"
 #include "shell/state.h"
+#include "yearend/exclusive.h"
 #include "yearend/reindex.h"
 
 namespace vek {
@@ -72,13 +73,7 @@ void report(const yearend::ReindexOutcome& out) {
 // Why nothing was done, on rows 18-22, acknowledged.
 void failure(const std::string& message) {
   kit::draw_box({17, 5, 23, 74});
-  Console& c = con();
-  c.set_colour(st().COLOI);
-  int row = 18;
-  for (const std::string& line : wrap(message, 66))
-    if (row <= 22) c.say(row++, 7, line);
-  c.set_colour(st().CASEO);
-  MUSI();
+  yearend::say_failure(message, 18, 22, 7, 66);
 }
 
 }  // namespace

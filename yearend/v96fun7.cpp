@@ -7,6 +7,7 @@
 #include "shell/kit.h"
 #include "shell/registry.h"
 #include "shell/state.h"
+#include "yearend/exclusive.h"
 #include "yearend/purge.h"
 
 namespace vek {
@@ -55,16 +56,9 @@ void V96FUN7() {
     case yearend::PurgeStatus::LockRefused:
       BLOQUEO();
       return;
-    case yearend::PurgeStatus::Failed: {
-      Console& c = con();
-      c.set_colour(s.COLOI);
-      int row = 14;
-      for (const std::string& line : wrap(out.message, 66))
-        if (row <= 21) c.say(row++, 7, padr(line, 66));
-      c.set_colour(s.CASEO);
-      MUSI();
+    case yearend::PurgeStatus::Failed:
+      yearend::say_failure(out.message, 14, 21, 7, 66);
       return;
-    }
     case yearend::PurgeStatus::Done:
       MUSI();
       return;

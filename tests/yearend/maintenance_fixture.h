@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -158,6 +159,31 @@ class MaintenanceTest : public YearEndTest {
     for (long n : at)
       if (n >= 0 && n < count.calls) out.push_back(n);
     return out;
+  }
+
+  // `run` (true when it succeeds) killed at each of kill_points, the year
+  // opened again after each kill: every table is as before the run or
+  // every one as after it, and both outcomes are met.
+  void kills_leave_before_or_after(const std::function<bool()>& run) {
+    const Files start = files();
+    const std::vector<std::string> before = year_rows();
+    const std::vector<long> at = kill_points([&] { ASSERT_TRUE(run()); });
+    const std::vector<std::string> after = year_rows();
+    ASSERT_NE(before, after);
+    int olds = 0, news = 0;
+    for (long n : at) {
+      put_back(start);
+      ASSERT_TRUE(killed_at(n, [&] { (void)run(); })) << n;
+      const std::vector<std::string> now = year_rows();  // opening recovers
+      if (now == before) {
+        ++olds;
+      } else {
+        ASSERT_EQ(now, after) << "killed at call " << n;
+        ++news;
+      }
+    }
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
   }
 };
 

@@ -179,25 +179,7 @@ TEST_F(Reindex, ARerunChangesNothing) {
 TEST_F(Reindex, AKillAtAnyStepLeavesTheYearBeforeOrAfter) {
   deleted_line("02");
   add_row("HM", {{"HMCODIGO", "*-BORRADA"}});
-  const Files start = files();
-  const std::vector<std::string> before = year_rows();
-  const std::vector<long> at = kill_points([] { ASSERT_TRUE(service()); });
-  const std::vector<std::string> after = year_rows();
-  ASSERT_NE(before, after);
-  int olds = 0, news = 0;
-  for (long n : at) {
-    put_back(start);
-    ASSERT_TRUE(killed_at(n, [] { (void)service(); })) << n;
-    const std::vector<std::string> now = year_rows();  // opening recovers
-    if (now == before) {
-      ++olds;
-    } else {
-      ASSERT_EQ(now, after) << "killed at call " << n;
-      ++news;
-    }
-  }
-  EXPECT_GT(olds, 0);
-  EXPECT_GT(news, 0);
+  kills_leave_before_or_after([] { return bool(service()); });
   EXPECT_EQ(index_faults(), std::vector<std::string>{});
 }
 
