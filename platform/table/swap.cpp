@@ -64,7 +64,11 @@ std::string record_id(const char* n) {
   return std::string(n + 2, 16);
 }
 
-std::string temp_name(const std::string& id, const std::string& target) { return "VS" + id + "_" + target; }
+// The temporaries live in the set's own sub-folder under their targets'
+// names: a table opened on one names the right file wherever its path is
+// kept (a write group's journal records bare names).
+std::string temp_dir(const std::string& id) { return "VS" + id; }
+std::string temp_name(const std::string& id, const std::string& target) { return temp_dir(id) + "/" + target; }
 
 bool bare_name(const std::string& n) {
   return !n.empty() && n.size() < 200 && n != "." && n != ".." && n.find('/') == std::string::npos &&
@@ -150,15 +154,24 @@ bool plain_or_absent(const std::string& path, bool& exists) {
   return S_ISREG(st.st_mode);
 }
 
+// The set's sub-folder, when it is one (not a link): its files and itself.
 void remove_temporaries(const std::string& folder, const std::string& id) {
-  const std::string prefix = "VS" + id + "_";
+  const std::string dir = folder + temp_dir(id) + "/";
+  struct stat st;
+  if (::lstat(dir.substr(0, dir.size() - 1).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   std::vector<std::string> doomed;
-  if (DIR* d = ::opendir(folder.c_str())) {
+  if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d))
-      if (strncasecmp(e->d_name, prefix.c_str(), prefix.size()) == 0) doomed.push_back(e->d_name);
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) doomed.push_back(e->d_name);
     ::closedir(d);
   }
-  for (auto& n : doomed) os().unlink((folder + n).c_str());
+  for (auto& n : doomed) os().unlink((dir + n).c_str());
+  ::rmdir(dir.c_str());
+}
+
+bool real_dir_or_absent(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISDIR(st.st_mode);
 }
 
 // One record nobody holds; `fd` is open on it and locked by us.
@@ -175,6 +188,9 @@ void settle(const std::string& folder, const std::string& id, const std::string&
   std::vector<std::string> names;
   if (!parse_record(bytes, names))
     throw TableError(record, "registro de intercambio dañado; revíselo antes de abrir las tablas de esta carpeta");
+  if (!real_dir_or_absent(folder + temp_dir(id)))
+    throw TableError(record, "registro de intercambio cuya carpeta " + temp_dir(id) +
+                                 " no es una carpeta; revíselo antes de abrir las tablas de esta carpeta");
   for (auto& n : names) {
     bool a = false, b = false;
     if (!bare_name(n) || !plain_or_absent(folder + n, a) || !plain_or_absent(folder + temp_name(id, n), b))
@@ -188,6 +204,7 @@ void settle(const std::string& folder, const std::string& id, const std::string&
     if (exists && os().rename(tmp.c_str(), (folder + n).c_str()) != 0) fail(folder + n, "no se pudo reemplazar", errno);
   }
   sync_folder(folder);
+  remove_temporaries(folder, id);
   if (os().unlink(record.c_str()) != 0 && errno != ENOENT) fail(record, "no se pudo borrar", errno);
   sync_folder(folder);
 }
@@ -205,7 +222,14 @@ SwapSet::SwapSet(const std::string& folder) : folder_(with_slash(folder)) {
     }
     // A recovery may have met the empty record before our lock: then it
     // removed the name, and another id is taken.
-    if (lock_whole(record_fd_) && same_file(record_fd_, record_)) break;
+    if (lock_whole(record_fd_) && same_file(record_fd_, record_)) {
+      if (::mkdir((folder_ + temp_dir(id_)).c_str(), 0770) == 0) break;
+      const int err = errno;
+      os().unlink(record_.c_str());
+      os().close(record_fd_);
+      record_fd_ = -1;
+      fail(folder_ + temp_dir(id_), "no se pudo crear la carpeta del intercambio", err);
+    }
     os().close(record_fd_);
     record_fd_ = -1;
     if (tries >= 8) throw TableError(record_, "no se pudo tomar el registro de intercambio");
@@ -249,6 +273,7 @@ void SwapSet::commit() {
   // FLUSHED
   for (auto& t : tables_) t->commit(true);
   for (auto& n : targets_) sync_file(folder_ + temp_name(id_, n));
+  sync_folder(folder_ + temp_dir(id_));
   // Only the temporaries that exist are moved: a memo or index a table
   // does not have is no part of the set.
   std::vector<std::string> present;
@@ -279,6 +304,7 @@ void SwapSet::commit() {
   }
   sync_folder(folder_);
   // DONE
+  remove_temporaries(folder_, id_);
   if (os().unlink(record_.c_str()) != 0) fail(record_, "no se pudo borrar", errno);
   state_ = State::Done;
   os().close(record_fd_);

@@ -16,8 +16,10 @@
 //
 // States of a set, and what holds in each:
 //   OPEN        the record "VS" + 16 hex digits + ".SWP" exists, empty, with
-//               our lock on it; temporaries ("VS<id>_" + target name) are
-//               being written. A kill or an error here leaves every target
+//               our lock on it; the temporaries are being written in the
+//               set's sub-folder "VS<id>" under their targets' own names
+//               (so a table opened on one and kept after the rename names
+//               the right file wherever it records its name: a journal). A kill or an error here leaves every target
 //               as it was; the destructor (or the next recovery, once our
 //               lock is gone) removes the temporaries and the record.
 //   FLUSHED     every temporary fsynced, the folder fsynced.
@@ -26,16 +28,16 @@
 //   RENAMED     each temporary moved over its target (a table held here
 //               stays held: the lock lives on the open file, not its name),
 //               the folder fsynced.
-//   DONE        the record removed.
+//   DONE        the sub-folder and the record removed.
 // A recovery meeting a record nobody holds: empty, it removes the record's
-// temporaries and the record (the set never happened); complete, it moves
+// sub-folder and the record (the set never happened); complete, it moves
 // every temporary still present over its target, syncs the folder and
-// removes the record (the set happened). Killed part way it is simply run
+// removes the sub-folder and the record (the set happened). Killed part way it is simply run
 // again by the next open.
 //
 // Trust: a record names only bare file names of its own folder. One whose
-// crc fails, that names anything else, or whose target or temporary is a
-// link or not a plain file is refused: left in place, nothing renamed, and
+// crc fails, that names anything else, whose sub-folder is not a folder, or
+// whose target or temporary is a link or not a plain file is refused: left in place, nothing renamed, and
 // the open that met it fails naming the record (TableError) until someone
 // looks at it.
 #pragma once

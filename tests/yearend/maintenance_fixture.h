@@ -41,9 +41,11 @@ class MaintenanceTest : public YearEndTest {
       if (e.is_regular_file()) f[e.path().filename().string()] = bytes_of(e.path().string());
     return f;
   }
+  // The files as they were; a swap set's leftovers ("VS" folders) go too.
   static void put_back(const Files& f) {
     for (auto& e : std::filesystem::directory_iterator(folder()))
-      if (e.is_regular_file()) std::filesystem::remove(e.path());
+      if (e.is_regular_file() || (e.is_directory() && e.path().filename().string().rfind("VS", 0) == 0))
+        std::filesystem::remove_all(e.path());
     for (auto& [n, b] : f) std::ofstream(folder() + "/" + n, std::ios::binary) << b;
   }
 

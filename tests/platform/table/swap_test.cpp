@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/table/journal.h"
 #include "platform/table/os.h"
 #include "platform/table/swap.h"
 #include "platform/table/table.h"
@@ -34,15 +35,23 @@ std::string bytes_of(const std::string& path) {
   return s.str();
 }
 
+// Files by their path under `dir`; a folder as its name and "/".
 Snapshot snapshot(const std::string& dir) {
   Snapshot s;
-  for (auto& e : fs::directory_iterator(dir)) s[e.path().filename().string()] = bytes_of(e.path().string());
+  for (auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    if (e.is_directory()) s[rel + "/"] = "";
+    else s[rel] = bytes_of(e.path().string());
+  }
   return s;
 }
 
 void restore(const std::string& dir, const Snapshot& s) {
-  for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
-  for (auto& [n, b] : s) std::ofstream(dir + n, std::ios::binary) << b;
+  for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+  for (auto& [n, b] : s)
+    if (n.back() == '/') fs::create_directories(dir + n);
+  for (auto& [n, b] : s)
+    if (n.back() != '/') std::ofstream(dir + n, std::ios::binary) << b;
 }
 
 // Runs `fn` in a child killed at call `n`; true when it was killed.
@@ -151,7 +160,7 @@ TEST_F(SwapTest, HeldTableRefusesOthersThroughTheRenameAndUntilLetGo) {
   auto old = Table::open(dir + "T.DBF");
   SwapSet swap(dir);
   std::string tmp = swap.beside(dir + "t.dbf");  // found without regard to case
-  EXPECT_EQ(fs::path(tmp).filename().string().substr(0, 2), "VS");
+  EXPECT_EQ(fs::path(tmp).parent_path().filename().string().substr(0, 2), "VS");
   Table::create(tmp, {{"CODE", 'C', 8}});
   auto fresh = Table::open(tmp);
   ASSERT_TRUE(fresh->append_blank());
@@ -186,7 +195,7 @@ struct FullDisk : Os {
     char link[64], path[512] = {};
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     ssize_t len = ::readlink(link, path, sizeof path - 1);
-    if (len > 0 && std::strstr(path, "/VS") && !std::strstr(path, ".SWP")) {
+    if (len > 0 && std::strstr(path, "/VS") && !std::strstr(path, ".SWP") && std::strstr(path, ".DBF")) {
       errno = ENOSPC;
       return -1;
     }
@@ -256,6 +265,37 @@ TEST_F(SwapTest, KillAtEveryStepOfPackAndOfItsRecovery) {
   }
 }
 
+// A table packed and then written in a write group by the same open: a
+// kill in the group's commit leaves a journal that names the table's own
+// file, so the next open rolls it back instead of refusing the folder.
+TEST_F(SwapTest, APackedTableJournalsItsOwnName) {
+  movement(dir, 4, {2});
+  for (long n = 1; n < 40; n += 3) {
+    SCOPED_TRACE(n);
+    for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    movement(dir, 4, {2});
+    const int status = testing::status_of_child<DieAtCall>(-1, [&] {
+      auto t = Table::open(dir + "T.DBF");
+      t->set_index({dir + "T1.NTX"});
+      t->pack();
+      WriteGroup g;
+      if (!g.lock({t.get()})) ::_exit(4);
+      t->go_to(1);
+      t->put("NAME", "CHANGED");
+      DieAtCall die(n);
+      OsOverride guard(&die);
+      g.commit();
+    });
+    ASSERT_TRUE(status == 0 || status == 3) << status;
+    auto t = Table::open(dir + "T.DBF");  // throws when a journal is refused
+    ASSERT_TRUE(t);
+    t->go_to(1);
+    const std::string name = rtrim(t->c("NAME"));
+    EXPECT_TRUE(name == "N1" || name == "CHANGED") << name;
+    if (status == 0) break;
+  }
+}
+
 std::string record_text(const std::vector<std::string>& names, bool good_crc) {
   std::string body = "VEKSWAP1\n";
   for (auto& n : names) body += n + "\n";
@@ -271,19 +311,28 @@ TEST_F(SwapTest, PlantedRecordIsRefusedAndLeftInPlace) {
     const char* what;
     std::vector<std::string> names;
     bool good_crc;
-    bool link;  // the named target is a symbolic link
+    bool link;         // the named target is a symbolic link
+    bool folder_link;  // the set's sub-folder is a link to another folder
   } cases[] = {
-      {"bad checksum", {"T.DBF"}, false, false},
-      {"a path out of the folder", {"../T.DBF"}, true, false},
-      {"a sub-folder", {"sub/T.DBF"}, true, false},
-      {"a link as target", {"L.DBF"}, true, true},
+      {"bad checksum", {"T.DBF"}, false, false, false},
+      {"a path out of the folder", {"../T.DBF"}, true, false, false},
+      {"a sub-folder", {"sub/T.DBF"}, true, false, false},
+      {"a link as target", {"L.DBF"}, true, true, false},
+      {"a link as the set's folder", {"T.DBF"}, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     movement(dir, 2, {});
     fs::create_directory(dir + "sub");
-    std::ofstream(dir + "VS" + id + "_" + c.names[0].substr(c.names[0].find_last_of('/') + 1)) << "planted";
+    if (c.folder_link) {
+      fs::create_directory(dir + "elsewhere");
+      std::ofstream(dir + "elsewhere/T.DBF") << "planted";
+      fs::create_directory_symlink(dir + "elsewhere", dir + "VS" + id);
+    } else {
+      fs::create_directory(dir + "VS" + id);
+      std::ofstream(dir + "VS" + id + "/" + c.names[0].substr(c.names[0].find_last_of('/') + 1)) << "planted";
+    }
     if (c.link) fs::create_symlink("/etc/hostname", dir + "L.DBF");
     const std::string record = dir + "VS" + id + ".SWP";
     std::ofstream(record, std::ios::binary) << record_text(c.names, c.good_crc);
@@ -303,7 +352,8 @@ TEST_F(SwapTest, RecordOfADeadSetBeforeItsNamesIsCleared) {
   const Snapshot before = snapshot(dir);
   const std::string id = "00000000000000CD";
   std::ofstream(dir + "VS" + id + ".SWP");
-  std::ofstream(dir + "VS" + id + "_T.DBF") << "half written";
+  fs::create_directory(dir + "VS" + id);
+  std::ofstream(dir + "VS" + id + "/T.DBF") << "half written";
   EXPECT_EQ(recover_swaps(dir + "T.DBF"), 1);
   EXPECT_EQ(side(snapshot(dir), before, before), 0) << describe(snapshot(dir));
 }
