@@ -116,6 +116,20 @@ TEST_F(Reindex, TheOpeningItemsTakeTheirMaintenanceKey) {
   EXPECT_EQ(t->index_key(), yearend::kOpeningItemsKey);
 }
 
+TEST_F(Reindex, AYearWithoutBudgetGetsOneFromTheTemplate) {
+  fs::remove(resolve(base("HY") + ".DBF"));
+  fs::remove(resolve(base("HY") + ".NTX"));
+  reindex();
+  auto budget = Table::open(resolve(base("HY") + ".DBF"), OpenMode::Shared);
+  auto shipped = Table::open(resolve(st().DIRSYS + "VEKPRES.ARC"), OpenMode::Shared);
+  ASSERT_TRUE(budget && shipped);
+  EXPECT_EQ(budget->structure(), shipped->structure());
+  EXPECT_EQ(budget->count(), shipped->count());
+  budget.reset();
+  EXPECT_EQ(index_faults(), std::vector<std::string>{});
+  EXPECT_EQ(mc.dump().find("HY0126"), std::string::npos) << "not named missing: " << mc.dump();
+}
+
 TEST_F(Reindex, AMissingMonthIsSkippedAndNamed) {
   fs::remove(resolve(base("HO", "05") + ".DBF"));
   deleted_line("02");

@@ -112,6 +112,42 @@ TEST_F(Replace, AnAccountAndAPairAreReplacedOverMonths) {
   }
 }
 
+// The account and the pair through their screens: codes typed, months
+// chosen, both confirmations.
+TEST_F(Replace, TheAccountAndPairScreensReplaceWhatTheyAreGiven) {
+  const struct Case {
+    const char* routine;
+    std::string keys;
+    std::string month, code;
+  } cases[] = {
+      {"V96FUN8", "S110505{Enter}11050501{Enter}1{Enter}12{Enter}{Enter}{Right}{Enter}{Enter}", "12",
+       catalog::posting_code("11050501", kB)},
+      {"V96FUN9", std::string("S233505{Enter}") + kB + "{Enter}233595{Enter}" + kA +
+                      "{Enter}2{Enter}12{Enter}{Enter}{Right}{Enter}{Enter}",
+       "02", catalog::posting_code("233595", kA)},
+  };
+  const Files start = files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    put_back(start);
+    run_keys(c.routine, c.keys);
+    const auto in = codes(c.month);
+    EXPECT_NE(std::find(in.begin(), in.end(), c.code), in.end()) << mc.dump();
+    EXPECT_EQ(every_month_differences(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Replace, AnUnknownCodeOnTheScreenChangesNothing) {
+  const Files before = files();
+  for (auto [routine, keys] : {std::pair{"V96FUN6", "S123{Enter}{Enter}"}, {"V96FUN8", "S999999{Enter}{Enter}"},
+                                {"V96FUN9", "S233505{Enter}123{Enter}{Enter}"}}) {
+    SCOPED_TRACE(routine);
+    run_keys(routine, keys);
+    EXPECT_NE(mc.dump().find("No existe"), std::string::npos) << mc.dump();
+    EXPECT_EQ(files(), before);
+  }
+}
+
 TEST_F(Replace, RefusalsChangeNothing) {
   const struct Case {
     const char* what;
