@@ -137,9 +137,11 @@ TEST_F(Close, TheNextYearOpensWithTheClosingBalances) {
   // Every row of the chart without a third party is there; the month
   // columns start at zero.
   auto old = master();
-  for (old->go_top(); !old->eof(); old->skip())
-    if (trim(catalog::third_party_of(old->c("HMCODIGO"))).empty())
+  for (old->go_top(); !old->eof(); old->skip()) {
+    if (trim(catalog::third_party_of(old->c("HMCODIGO"))).empty()) {
       EXPECT_EQ(m.count(rtrim(old->c("HMCODIGO"))), 1u) << old->c("HMCODIGO");
+    }
+  }
   auto t = next("HM");
   for (t->go_top(); !t->eof(); t->skip())
     for (int p = 1; p <= 13; ++p)
