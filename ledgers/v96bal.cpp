@@ -8,7 +8,10 @@
 // Work tables of this workstation's folder, rebuilt by every run: BALMOV1
 // (the periods' lines), MOVFINAL (those the report keeps, in its order),
 // VEKB<mm> (the chart less the rows without balance or movement) and its
-// copy MAESTRO. The company's tables are only read, opened shared.
+// copy MAESTRO. By posting code, BALM<pp> instead of the first two: each
+// month's lines in the listing's order, merged as they are printed, so no
+// step holds more than a month. The company's tables are only read,
+// opened shared.
 #include "ledgers/balance_auxiliaries.h"
 
 #include <memory>
@@ -151,6 +154,116 @@ std::unique_ptr<Table> final_lines(Table& lines, const std::string& order, const
 bool in_range(const std::string& code, const std::string& first, const std::string& last) {
   return code.compare(0, first.size(), first) >= 0 && code.compare(0, last.size(), last) <= 0;
 }
+
+// The lines a listing walks, in its order.
+class Lines {
+ public:
+  virtual ~Lines() = default;
+  virtual bool eof() const = 0;
+  virtual const Table& line() const = 0;
+  virtual void next() = 0;
+};
+
+// MOVFINAL in its order.
+class TableLines : public Lines {
+ public:
+  explicit TableLines(Table& t) : t_(t) { t_.go_top(); }
+  bool eof() const override { return t_.eof(); }
+  const Table& line() const override { return t_; }
+  void next() override { t_.skip(); }
+
+ private:
+  Table& t_;
+};
+
+// kLinesOrderM's key of a line, as the index builds it.
+std::string posting_key(const Table& l) {
+  const std::string code = l.c("HOCODIGO");
+  return code + l.d("HOFECHA").mdy() + code.substr(10, 10) + l.c("HOCOMPR") + l.c("HOC3") + l.c("HOC2");
+}
+
+// The periods' lines in kLinesOrderM without the year in one table or one
+// index: each month is copied in that order (its keys alone in memory)
+// into a work table of its own, BALM<pp>, and the months are merged as
+// they are listed, each read in record order. Equal keys come from the
+// earlier month first and within a month in record order: the order one
+// index over the gathered year gives.
+class MonthRuns : public Lines {
+ public:
+  // False when refused: a month file held exclusively elsewhere (the lock
+  // message shown) or a work table in use.
+  bool build(const Periods& p, const table::Predicate& keep) {
+    for (int period = p.first; period <= p.last; ++period) {
+      const std::string base = month_file(period);
+      if (!data_file_exists(base + ".DBF")) continue;
+      auto month = Table::open(resolve(base + ".DBF"), OpenMode::Shared);
+      if (!month) {
+        BLOQUEO();
+        return false;
+      }
+      // Under the month's file lock when it is free: no posting is seen
+      // half way, and the month is read from the engine's cache.
+      const bool held = month->lock_file();
+      const std::string run = work_path("BALM" + strzero(period, 2) + ".DBF");
+      try {
+        month->index_on(kLinesOrderM, work_path("MOV.NTX"));
+        month->copy_to(run, {.fields = {}, .cond = keep});
+      } catch (const table::TableError&) {
+        if (held) month->unlock();
+        return false;
+      }
+      if (held) month->unlock();
+      month.reset();
+      auto t = Table::open(run, OpenMode::Exclusive);
+      if (!t) return false;
+      runs_.push_back({std::move(t), {}});
+    }
+    return true;
+  }
+
+  // The first and the last line's group ("" when there is no line); the
+  // walk starts at the first.
+  std::pair<std::string, std::string> bounds() {
+    std::string last, last_key;
+    for (Run& r : runs_) {
+      r.table->go_bottom();
+      if (r.table->eof()) continue;
+      if (std::string k = posting_key(*r.table); k > last_key) {
+        last_key = std::move(k);
+        last = group_of(r.table->c("HOCODIGO"), true);
+      }
+    }
+    for (Run& r : runs_) {
+      r.table->go_top();
+      if (!r.table->eof()) r.key = posting_key(*r.table);
+    }
+    choose();
+    return {eof() ? std::string() : group_of(line().c("HOCODIGO"), true), last};
+  }
+
+  bool eof() const override { return at_ < 0; }
+  const Table& line() const override { return *runs_[static_cast<size_t>(at_)].table; }
+  void next() override {
+    Run& r = runs_[static_cast<size_t>(at_)];
+    r.table->skip();
+    if (!r.table->eof()) r.key = posting_key(*r.table);
+    choose();
+  }
+
+ private:
+  struct Run {
+    std::unique_ptr<Table> table;
+    std::string key;  // of its current line
+  };
+  // The run with the least key; the earlier of equal ones.
+  void choose() {
+    at_ = -1;
+    for (size_t i = 0; i < runs_.size(); ++i)
+      if (!runs_[i].table->eof() && (at_ < 0 || runs_[i].key < runs_[static_cast<size_t>(at_)].key)) at_ = static_cast<int>(i);
+  }
+  std::vector<Run> runs_;
+  int at_ = -1;
+};
 
 }  // namespace
 
@@ -429,24 +542,27 @@ void BalanceSheet::close() {
 
 namespace {
 
-// The listing of MOVFINAL in its order through `out`.
-void listing(const Run& r, Table& final, Table& chart, Output& out) {
+// The listing of `lines` through `out`.
+void listing(const Run& r, Lines& lines, Table& chart, Output& out) {
   Table& thirds = *db().find("HTER");
   const auto title_of = [&](const std::string& group) {
     return r.posting ? CTATITULOM(chart, group, r.periods.first) : CTATITULO(chart, group, r.periods.first);
   };
   if (!out.open()) return;
-  final.go_top();
   std::string group;
   Title title;
-  if (!final.eof()) {
-    group = group_of(final.c("HOCODIGO"), r.posting);
+  if (!lines.eof()) {
+    group = group_of(lines.line().c("HOCODIGO"), r.posting);
     title = title_of(group);
     out.group(title, group, true);
   }
   Amount running = title.opening, gd, gc, td, tc;
-  for (; !final.eof(); final.skip()) {
+  // The lines of a posting code share its third party: its name is sought
+  // once a run of them.
+  std::string third = std::string(1, '\0'), name;
+  for (; !lines.eof(); lines.next()) {
     if (out.cancelled()) return;
+    const Table& final = lines.line();
     const std::string code = final.c("HOCODIGO");
     const std::string g = group_of(code, r.posting);
     if (g != group) {
@@ -467,8 +583,10 @@ void listing(const Run& r, Table& final, Table& chart, Output& out) {
     gc += c;
     td += d;
     tc += c;
-    const std::string third = code.substr(10, 10);
-    const std::string name = thirds.seek_exact(third) ? rtrim(thirds.c("HTNOMBRE")) : std::string();
+    if (code.compare(10, 10, third) != 0) {
+      third = code.substr(10, 10);
+      name = thirds.seek_exact(third) ? rtrim(thirds.c("HTNOMBRE")) : std::string();
+    }
     out.line(final, name, running);
   }
   if (group.empty())
@@ -517,20 +635,23 @@ void build_and_print(Run& r, const table::Predicate& keep,
   con().set_colour(s.COLOD);
   con().say(21, 20, "Procesando.....");
   if (!open_company_tables()) return BLOQUEO();
-  auto lines = r.posting ? UNIRARC(r.periods) : UNIRARD(r.periods);
-  if (!lines || !chart_tables(r.periods)) return BLOQUEO();
-  auto final = final_lines(*lines, r.posting ? kLinesOrderM : kLinesOrderD, keep);
-  if (!final) return BLOQUEO();
+  std::unique_ptr<Table> final;
+  std::unique_ptr<Lines> lines;
   if (r.posting) {
-    CONSTRUM(*final);
-    if (!final->eof()) {
-      final->go_top();
-      r.first = group_of(final->c("HOCODIGO"), true);
-      final->go_bottom();
-      r.last = group_of(final->c("HOCODIGO"), true);
+    auto runs = std::make_unique<MonthRuns>();
+    if (!runs->build(r.periods, keep) || !chart_tables(r.periods)) return BLOQUEO();
+    if (auto [first, last] = runs->bounds(); !first.empty()) {
+      r.first = first;
+      r.last = last;
     }
+    lines = std::move(runs);
   } else {
+    auto gathered = UNIRARD(r.periods);
+    if (!gathered || !chart_tables(r.periods)) return BLOQUEO();
+    final = final_lines(*gathered, kLinesOrderD, keep);
+    if (!final) return BLOQUEO();
     CONSTRUYE(*final, trim(r.first), trim(r.last));
+    lines = std::make_unique<TableLines>(*final);
   }
   Table& chart = *db().find("MAES");
   printing_notice({20, 43}, "Imprimiendo...", {23, 68}, "Interrumpir");
@@ -539,7 +660,7 @@ void build_and_print(Run& r, const table::Predicate& keep,
     out = sheet ? sheet(r) : std::make_unique<BalanceSheet>(r, BalanceSheet::columns(r.posting));
   else
     out = std::make_unique<TextOutput>(r);
-  listing(r, *final, chart, *out);
+  listing(r, *lines, chart, *out);
 }
 
 void V96BALD() { balance_by_code({}); }

@@ -7,6 +7,7 @@
 // 300.00 (type 02) and 100.00 (type 08) on credit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -456,6 +457,46 @@ TEST_F(BalanceOfAuxiliaries, ByPostingCodeForOneThirdParty) {
   EXPECT_NE(line_with(report, "Inicial:").find("110505*-   800123456"), std::string::npos) << report;
   EXPECT_NE(line_with(report, "Inicial:").find("220505*-   800123456"), std::string::npos) << report;
   EXPECT_NE(line_with(report, "FEBRERO").find("Feb.03/2026"), std::string::npos) << report;
+}
+
+// The listing by posting code kept byte for byte: several codes (a
+// sub-account's and an auxiliary's), three months whose dates do not sort
+// as their months do in the key, lines of one voucher with the same key
+// (kept in the order they were posted), the whole run and one third party.
+TEST_F(BalanceOfAuxiliaries, ByPostingCodeTheReportFileIsKeptByteForByte) {
+  post_in("01", {{"110505", "12", "D", "5.00", "08", 9, "  ", 20, "Dcto", "ZETA EN ENERO"},
+                 {"110505", "12", "D", "6.00", "08", 9, "  ", 20, "Dcto", "ALFA EN ENERO"},
+                 {"110505", "12", "D", "7.00", "08", 9, "  ", 20, "Dcto", "MEDIO EN ENERO"},
+                 {"240801", "12", "C", "18.00", "08", 9, "  ", 20, "Dcto", "IVA ENERO"}});
+  post_in("01", {{"11100501", "800123456", "D", "9.00", "02", 2, "  ", 2, "0044", "RECIBO ENERO"},
+                 {"220505", "800123456", "C", "9.00", "02", 2, "  ", 2, "0044", "RECIBO ENERO"}});
+  post_in("02", {{"110505", "12", "D", "1.00", "08", 6, "  ", 28, "Dcto", "FEBRERO TARDE"},
+                 {"240801", "12", "C", "1.00", "08", 6, "  ", 28, "Dcto", "FEBRERO TARDE"}});
+  post({{"110505", "12", "D", "2.00", "08", 8, "  ", 1, "Dcto", "SEGUNDA"},
+        {"110505", "12", "D", "3.00", "08", 8, "  ", 1, "Dcto", "PRIMERA"},
+        {"240801", "12", "C", "5.00", "08", 8, "  ", 1, "Dcto", "IVA MARZO"}});
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* expected;  // tests/ledgers/data/
+  };
+  const Case cases[] = {
+      {"every posting code, 1-3", "PB1{Enter}3{Enter}A", "balance_by_posting_code.txt"},
+      {"every posting code, 2-3", "PB2{Enter}3{Enter}A", "balance_by_posting_code_2_3.txt"},
+      {"one third party, 1-3", "PA12{Enter}1{Enter}3{Enter}A", "balance_by_posting_code_12.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove("BALANCE.TXT");
+    query_to_wait("V96BALM", kBalance + c.keys);
+    const std::string report = file("BALANCE.TXT");
+    const std::string path = std::string(VEK_SOURCE_DIR) + "/tests/ledgers/data/" + c.expected;
+    if (std::getenv("VEK_WRITE_EXPECTED")) std::ofstream(path, std::ios::binary) << report;
+    std::ifstream in(path, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(expected.empty()) << path;
+    EXPECT_EQ(report, expected) << report;
+  }
 }
 
 TEST_F(BalanceOfAuxiliaries, AThirdPartyWithoutLinesPrintsTheHeadingAndZeroTotals) {
