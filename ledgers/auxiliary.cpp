@@ -112,6 +112,16 @@ void say_line(reports::Sink& out, const Texts& texts, bool keep) {
   out.line(l, row, {.keep = keep, .to = reports::kText});
 }
 
+FixedLine::FixedLine(std::initializer_list<int> columns) {
+  for (const int col : columns) layout_.push_back({.key = "T" + std::to_string(layout_.size()), .col = col});
+}
+
+void FixedLine::say(reports::Sink& out, std::initializer_list<std::string_view> texts, bool keep) {
+  size_t i = 0;
+  for (const std::string_view t : texts) row_.set(layout_.at(i++).key, std::string(t));
+  out.line(layout_, row_, {.keep = keep, .to = reports::kText});
+}
+
 void over_line(reports::Sink& out, const Texts& texts) {
   --st().CL;
   say_line(out, texts, true);

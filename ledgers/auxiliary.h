@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,19 @@ using Texts = std::vector<std::pair<int, std::string>>;
 void say_line(reports::Sink& out, const Texts& texts, bool keep = false);
 // Texts printed over the line just written.
 void over_line(reports::Sink& out, const Texts& texts);
+// A line whose texts stand at the same columns every time (a listing's
+// detail line): its layout made once, the texts replaced line by line;
+// written as say_line writes them.
+class FixedLine {
+ public:
+  explicit FixedLine(std::initializer_list<int> columns);
+  // One text a column, in the columns' order.
+  void say(reports::Sink& out, std::initializer_list<std::string_view> texts, bool keep = false);
+
+ private:
+  reports::Layout layout_;
+  reports::Row row_;
+};
 
 // "▄▀▄▀▄▀ CUENTA ERRADA ▄▀▄▀▄▀": the name of a posting code the chart lacks.
 std::string wrong_account();

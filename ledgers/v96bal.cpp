@@ -393,30 +393,30 @@ class TextOutput : public Output {
     const State& s = st();
     running_ = running;
     if (run_.posting) {
-      say_line(*out_, {{0, l.c("HOC2")},
-                       {5, l.c("HOC3")},
-                       {11, l.c("HOC4")},
-                       {48, line_date(l.d("HOFECHA"), DateForm::Letters)},
-                       {60, l.c("HOCOMPR").substr(0, 2)},
-                       {63, l.c("HOCTO")},
-                       {70, ledgers::money(l.n("HODEBIT"), s.DIGM)},
-                       {88, ledgers::money(l.n("HOCREDI"), s.DIGM)},
-                       {106, ledgers::money(running, s.DIGM)},
-                       {126, transform(l.n("HOREGI").whole(), "99999")}});
+      posting_line_.say(*out_, {l.c("HOC2"),
+                                l.c("HOC3"),
+                                l.c("HOC4"),
+                                line_date(l.d("HOFECHA"), DateForm::Letters),
+                                l.c("HOCOMPR").substr(0, 2),
+                                l.c("HOCTO"),
+                                ledgers::money(l.n("HODEBIT"), s.DIGM),
+                                ledgers::money(l.n("HOCREDI"), s.DIGM),
+                                ledgers::money(running, s.DIGM),
+                                transform(l.n("HOREGI").whole(), "99999")});
       return;
     }
-    say_line(*out_, {{0, l.c("HOCODIGO").substr(10, 10)},
-                     {11, name.substr(0, 20)},
-                     {32, l.c("HOC2")},
-                     {37, l.c("HOC3")},
-                     {43, l.c("HOC4").substr(0, 12)},
-                     {56, line_date(l.d("HOFECHA"), DateForm::Short)},
-                     {65, l.c("HOCOMPR").substr(0, 2)},
-                     {68, l.c("HOCTO").substr(0, 2)},
-                     {71, ledgers::money(l.n("HODEBIT"), s.DIGM)},
-                     {89, ledgers::money(l.n("HOCREDI"), s.DIGM)},
-                     {107, ledgers::money(running, s.DIGM)},
-                     {126, transform(l.n("HOREGI").whole(), "99999")}});
+    code_line_.say(*out_, {l.c("HOCODIGO").substr(10, 10),
+                           name.substr(0, 20),
+                           l.c("HOC2"),
+                           l.c("HOC3"),
+                           l.c("HOC4").substr(0, 12),
+                           line_date(l.d("HOFECHA"), DateForm::Short),
+                           l.c("HOCOMPR").substr(0, 2),
+                           l.c("HOCTO").substr(0, 2),
+                           ledgers::money(l.n("HODEBIT"), s.DIGM),
+                           ledgers::money(l.n("HOCREDI"), s.DIGM),
+                           ledgers::money(running, s.DIGM),
+                           transform(l.n("HOREGI").whole(), "99999")});
   }
 
   void placeholder() override {
@@ -463,6 +463,8 @@ class TextOutput : public Output {
   std::unique_ptr<reports::Sink> out_;
   Title title_;
   Amount running_;
+  FixedLine posting_line_{0, 5, 11, 48, 60, 63, 70, 88, 106, 126};
+  FixedLine code_line_{0, 11, 32, 37, 43, 56, 65, 68, 71, 89, 107, 126};
 };
 
 }  // namespace
