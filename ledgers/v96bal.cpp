@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "catalog/layouts.h"
 #include "ledgers/auxiliary.h"
@@ -117,11 +118,17 @@ namespace {
 bool chart_tables(const Periods& p) {
   const State& s = st();
   Table& master = *db().find("HMAE");
-  const auto moved = [&p](const Table& r) {
+  // The month columns' names made once: every row of the chart is tested twice.
+  std::vector<std::string> columns;
+  for (int m = 1; m <= p.last && p.last != 13; ++m) {
+    columns.push_back("HMDEBI" + strzero(m, 2));
+    columns.push_back("HMCRED" + strzero(m, 2));
+  }
+  const auto moved = [&p, &columns](const Table& r) {
     if (p.last == 13) return true;
     Amount sum = r.n("HMSALDOS");
     if (sum < Amount()) sum = -sum;
-    for (int m = 1; m <= p.last; ++m) sum += r.n("HMDEBI" + strzero(m, 2)) + r.n("HMCRED" + strzero(m, 2));
+    for (const std::string& c : columns) sum += r.n(c);
     return !sum.is_zero();
   };
   const std::string vekb = "VEKB" + s.MES;
