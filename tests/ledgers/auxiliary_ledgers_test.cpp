@@ -499,6 +499,32 @@ TEST_F(BalanceOfAuxiliaries, ByPostingCodeTheReportFileIsKeptByteForByte) {
   }
 }
 
+TEST_F(BalanceOfAuxiliaries, ByPostingCodeAMonthHeldElsewhere) {
+  const std::string february = tree.path(st().HMOV.substr(0, st().HMOV.size() - 2) + "02.DBF");
+  const std::string keys = kBalance + "PB1{Enter}3{Enter}A";
+  remove("BALANCE.TXT");
+  query_to_wait("V96BALM", keys);
+  const std::string free = file("BALANCE.TXT");
+  ASSERT_NE(line_with(free, "FEBRERO"), "") << free;
+  {
+    // A station posting in February: the month is read without its lock,
+    // the same report.
+    auto posting = table::Table::open(february, table::OpenMode::Shared);
+    ASSERT_TRUE(posting && posting->lock_file());
+    remove("BALANCE.TXT");
+    query_to_wait("V96BALM", keys);
+    EXPECT_EQ(file("BALANCE.TXT"), free);
+  }
+  // February held exclusively by another workstation: the lock message and
+  // no report.
+  auto exclusive = table::Table::open(february, table::OpenMode::Exclusive);
+  ASSERT_TRUE(exclusive);
+  remove("BALANCE.TXT");
+  query_to_wait("V96BALM", keys);
+  EXPECT_TRUE(shows("Fichero Bloqueado")) << mc.dump();
+  EXPECT_EQ(file("BALANCE.TXT"), "");
+}
+
 TEST_F(BalanceOfAuxiliaries, AThirdPartyWithoutLinesPrintsTheHeadingAndZeroTotals) {
   remove("BALANCE.TXT");
   query_to_wait("V96BALM", kBalance + "PA55{Enter}1{Enter}3{Enter}A");
