@@ -183,10 +183,26 @@ class TableLines : public Lines {
   Table& t_;
 };
 
-// kLinesOrderM's key of a line, as the index builds it.
+// kLinesOrderM's key of a line, as the index builds it (the date as
+// Date::mdy gives it, written here without a formatted print a line).
 std::string posting_key(const Table& l) {
   const std::string code = l.c("HOCODIGO");
-  return code + l.d("HOFECHA").mdy() + code.substr(10, 10) + l.c("HOCOMPR") + l.c("HOC3") + l.c("HOC2");
+  std::string key = code;
+  if (const Date d = l.d("HOFECHA"); d.empty()) {
+    key += "  /  /    ";
+  } else {
+    const auto digits = [&key](int v, int n) {
+      char buf[4];
+      for (int i = n - 1; i >= 0; --i, v /= 10) buf[i] = static_cast<char>('0' + v % 10);
+      key.append(buf, static_cast<size_t>(n));
+    };
+    digits(d.month(), 2);
+    key += '/';
+    digits(d.day(), 2);
+    key += '/';
+    digits(d.year(), 4);
+  }
+  return key + code.substr(10, 10) + l.c("HOCOMPR") + l.c("HOC3") + l.c("HOC2");
 }
 
 // The periods' lines in kLinesOrderM without the year in one table or one
