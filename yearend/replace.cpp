@@ -121,7 +121,7 @@ ReplaceOutcome replace_code(const catalog::YearSet& set, const CodeChange& c,
     Rewrite w(dir);
     struct Month {
       int m;
-      Table* movement;
+      size_t written;  // its new file, in `w`
     };
     std::vector<Month> months;
     for (int m = c.first; m <= c.last; ++m) {
@@ -136,29 +136,33 @@ ReplaceOutcome replace_code(const catalog::YearSet& set, const CodeChange& c,
         if (!line.deleted() && carries_old(c, line.c("HOCODIGO"))) line.put("HOCODIGO", replaced(c, line.c("HOCODIGO")));
       };
       w.table(*mov, mov->path(), indexes(set, dir, "HO", mes), o);
-      months.push_back({m, &w.last()});
+      months.push_back({m, w.written() - 1});
     }
     if (months.empty()) return out;
     Rewrite::Options copy;
     copy.keep_deleted = true;
     w.table(*master, master->path(), indexes(set, dir, "HM", ""), copy);
-    Table& new_master = w.last();
     w.table(*thirds, thirds->path(), indexes(set, dir, "HT", ""), copy);
-    Table& new_thirds = w.last();
     w.table(*centres, centres->path(), indexes(set, dir, "HS", ""), copy);
-    Table& new_centres = w.last();
-    for (const Month& mo : months) {
-      Recompute r;
-      r.mes = catalog::period_text(mo.m);
-      r.centres = Centres::Posting;
-      r.swapped = true;
-      const RecomputeOutcome done = recompute({*mo.movement, new_master, new_thirds, &new_centres}, r);
-      if (!done) {
-        out.status = ReplaceStatus::Failed;
-        out.message = done.message;
-        return out;
+    {
+      auto new_master = w.reopen(w.written() - 3), new_thirds = w.reopen(w.written() - 2),
+           new_centres = w.reopen(w.written() - 1);
+      for (const Month& mo : months) {
+        auto movement = w.reopen(mo.written);
+        Recompute r;
+        r.mes = catalog::period_text(mo.m);
+        r.centres = Centres::Posting;
+        r.swapped = true;
+        const RecomputeOutcome done = recompute({*movement, *new_master, *new_thirds, new_centres.get()}, r);
+        if (!done) {
+          out.status = ReplaceStatus::Failed;
+          out.message = done.message;
+          return out;
+        }
+        movement->commit();
+        out.replaced.push_back(mo.m);
       }
-      out.replaced.push_back(mo.m);
+      for (Table* t : {new_master.get(), new_thirds.get(), new_centres.get()}) t->commit();
     }
     w.commit(hold.get());
   } catch (const RewriteError& e) {

@@ -110,10 +110,28 @@ long Rewrite::table(Table& old, const std::string& target, const std::vector<Ind
       fresh->go_to(r);
       o.each(*fresh);
     }
-  build_indexes(*fresh, swap_, indexes);
-  kept_.push_back(std::move(fresh));
-  ++written_;
+  done(std::move(fresh), tmp, indexes);
   return removed;
+}
+
+// Written back and closed: a year of new tables kept open would keep a
+// year of cached blocks. Nobody else opens a temporary; each is opened
+// again before the swap.
+void Rewrite::done(std::unique_ptr<Table> fresh, const std::string& tmp, const std::vector<IndexFile>& indexes) {
+  build_indexes(*fresh, swap_, indexes);
+  fresh->commit();
+  fresh.reset();
+  Written w{tmp, {}};
+  for (const IndexFile& ix : indexes) w.indexes.push_back(swap_.beside(ix.path));
+  written_.push_back(std::move(w));
+}
+
+std::unique_ptr<Table> Rewrite::reopen(size_t i) {
+  const Written& w = written_.at(i);
+  auto t = Table::open(w.tmp, OpenMode::Exclusive);
+  if (!t) throw TableError(w.tmp, "no se pudo abrir");
+  if (!w.indexes.empty()) t->set_index(w.indexes);
+  return t;
 }
 
 void Rewrite::copy_of(const std::string& source, const std::string& target, const std::vector<IndexFile>& indexes) {
@@ -126,17 +144,20 @@ void Rewrite::copy_of(const std::string& source, const std::string& target, cons
   }
   auto fresh = Table::open(tmp, OpenMode::Exclusive);
   if (!fresh) throw TableError(tmp, "no se pudo abrir");
-  build_indexes(*fresh, swap_, indexes);
-  kept_.push_back(std::move(fresh));
-  ++written_;
+  done(std::move(fresh), tmp, indexes);
 }
 
 void Rewrite::commit(catalog::YearHold* hold) {
-  for (auto& t : kept_) t->commit(true);
+  for (const Written& w : written_) {
+    auto t = Table::open(w.tmp, OpenMode::Exclusive);
+    if (!t) throw TableError(w.tmp, "no se pudo abrir");
+    swap_.hold(std::move(t));
+  }
   swap_.commit();
-  if (hold)
-    for (auto& t : kept_) hold->adopt(std::move(t));
-  if (hold) kept_.clear();
+  for (auto& t : swap_.take_tables()) {
+    if (hold) hold->adopt(std::move(t));
+    else kept_.push_back(std::move(t));
+  }
 }
 
 }  // namespace vek::yearend

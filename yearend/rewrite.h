@@ -14,8 +14,9 @@
 // layout starts empty, one absent from it is dropped, and a value that does
 // not fit its new field refuses the whole rewrite (RewriteError naming the
 // table, the row and the field) before anything is swapped in. Rows marked
-// deleted are never copied. Every new table is held exclusively from its
-// creation until the hold it joins at commit is released.
+// deleted are never copied (unless kept). A new table is private to the
+// swap set's folder until the swap, and held exclusively from just before
+// the swap until the hold it joins at commit is released.
 #pragma once
 #include <functional>
 #include <memory>
@@ -59,22 +60,30 @@ class Rewrite {
   // The rows removed (deleted ones and those `drop` leaves out).
   long table(table::Table& old, const std::string& target, const std::vector<IndexFile>& indexes,
              const Options& options);
-  // The table last written, open exclusively with every index file
-  // attached in the order given (the first orders it): a runner that
-  // recomputes on the new files before they are swapped in.
-  table::Table& last() { return *kept_.back(); }
+  // Each table written is closed (its caches go with it) and opened again
+  // for the swap. A runner that works on the new files before the swap
+  // opens one again, exclusively, with every index file attached in the
+  // order given (the first orders it), and closes it before commit:
+  size_t written() const { return written_.size(); }  // the last is written() - 1
+  std::unique_ptr<table::Table> reopen(size_t i);
   // A copy of `source` (a template) as the new `target`, indexed.
   void copy_of(const std::string& source, const std::string& target, const std::vector<IndexFile>& indexes);
 
   // Everything written is swapped in as one; the new tables join `hold`
   // (or, without one, stay held by this object until it ends).
   void commit(catalog::YearHold* hold = nullptr);
-  bool empty() const { return written_ == 0; }
+  bool empty() const { return written_.empty(); }
 
  private:
+  struct Written {
+    std::string tmp;
+    std::vector<std::string> indexes;
+  };
+  void done(std::unique_ptr<table::Table> fresh, const std::string& tmp, const std::vector<IndexFile>& indexes);
+
   table::SwapSet swap_;
+  std::vector<Written> written_;
   std::vector<std::unique_ptr<table::Table>> kept_;
-  int written_ = 0;
 };
 
 }  // namespace vek::yearend
