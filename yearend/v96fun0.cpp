@@ -93,6 +93,7 @@ void V96FUN0() {
   c.say(6, 42, "ARCHIVOS INDICES MOVIMIENTO");
   kit::draw_box({9, 5, 16, 35});
   kit::draw_box({9, 40, 16, 70});
+  db().close_all();  // our own work areas would refuse our hold
   yearend::Reindex r{{s.CODEMP, s.ANO, s.DIRARCEMP}, s.MES, progress};
   const yearend::ReindexOutcome out = yearend::reindex_year(r);
   db().close_all();

@@ -250,6 +250,7 @@ void replace_codes(const Way& w) {
   months(ch);
   if (!sure()) return;
   Console& c = con();
+  db().close_all();  // our own work areas would refuse our hold
   kit::draw_box({13, 36, 23, 78});
   const State& s = st();
   const yearend::ReplaceOutcome out = yearend::replace_code({s.CODEMP, s.ANO, s.DIRARCEMP}, ch, [&](int m, bool holds) {

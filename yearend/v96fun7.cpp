@@ -50,6 +50,7 @@ void V96FUN7() {
   if (st().OPCION == "N") return;
   if (!accepted()) return;
   const State& s = st();
+  db().close_all();  // our own work areas would refuse our hold
   const yearend::PurgeOutcome out = yearend::purge({{s.CODEMP, s.ANO, s.DIRARCEMP}, s.MES, progress});
   db().close_all();
   switch (out.status) {

@@ -130,6 +130,16 @@ TEST_F(Reindex, AYearWithoutBudgetGetsOneFromTheTemplate) {
   EXPECT_EQ(mc.dump().find("HY0126"), std::string::npos) << "not named missing: " << mc.dump();
 }
 
+// A work area this workstation left open is its own, not another's: it is
+// closed before the year is held.
+TEST_F(Reindex, OurOwnOpenWorkAreasDoNotRefuseTheHold) {
+  ASSERT_TRUE(db().use("HMAE", resolve(base("HM") + ".DBF"), OpenMode::Shared));
+  deleted_line("02");
+  reindex();
+  EXPECT_EQ(mc.dump().find("Fichero Bloqueado"), std::string::npos) << mc.dump();
+  EXPECT_EQ(codes("HO", "HOREGI", "02"), (std::vector<std::string>{"    1", "    2"}));
+}
+
 TEST_F(Reindex, AMissingMonthIsSkippedAndNamed) {
   fs::remove(resolve(base("HO", "05") + ".DBF"));
   deleted_line("02");
