@@ -4,9 +4,13 @@
 // not fit refused, a rerun that changes nothing, and a kill at every step.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "catalog/layouts.h"
+#include "platform/table/os.h"
 #include "platform/table/table.h"
 #include "shell/paths.h"
 #include "tests/yearend/maintenance_fixture.h"
@@ -185,6 +189,32 @@ TEST_F(Reindex, AValueThatDoesNotFitItsNewFieldRefusesTheRun) {
   EXPECT_NE(screen.find("HTNOMBRE"), std::string::npos) << screen;
   EXPECT_NE(screen.find("HT0126"), std::string::npos) << screen;
   EXPECT_NE(screen.find("registro 2"), std::string::npos) << screen;
+}
+
+// A disk that fills while the new files are written: the cause on the
+// screen, the year as it was.
+struct FullDisk : table::Os {
+  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override {
+    char link[64], path[1024] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    if (::readlink(link, path, sizeof path - 1) > 0 && std::strstr(path, "/VS") && std::strstr(path, "HO0126")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return Os::pwrite(fd, b, n, o);
+  }
+};
+
+TEST_F(Reindex, AFullDiskChangesNothingAndShowsItsCause) {
+  deleted_line("02");
+  const Files before = files();
+  {
+    FullDisk full;
+    table::OsOverride guard(&full);
+    reindex();
+  }
+  EXPECT_EQ(files(), before);
+  EXPECT_NE(mc.dump().find("espacio"), std::string::npos) << mc.dump();
 }
 
 TEST_F(Reindex, ARerunChangesNothing) {
