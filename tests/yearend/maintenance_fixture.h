@@ -157,9 +157,13 @@ class MaintenanceTest : public YearEndTest {
       if (last)
         for (long k = 1; k <= 3; ++k) at.insert(r[i] + k);
     }
-    std::vector<long> out;
+    std::vector<long> all, out;
     for (long n : at)
-      if (n >= 0 && n < count.calls) out.push_back(n);
+      if (n >= 0 && n < count.calls) all.push_back(n);
+    // Under the sanitizers a fork costs far more: a sample of them.
+    const size_t stride = static_cast<size_t>(table::testing::kRecoveryStride);
+    for (size_t i = 0; i < all.size(); ++i)
+      if (i % stride == 0 || i + 3 >= all.size()) out.push_back(all[i]);
     return out;
   }
 
