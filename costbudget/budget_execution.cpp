@@ -168,8 +168,11 @@ class ExecutionPrinter {
     row.set("CODE", shown_code(c, level)).set("NAME", name);
     if (strike) row.set("ON", printer_code(s.L71)).set("OFF", printer_code(s.L72));
     set_figures(row, f, true);
+    // The blank line goes through the page check as a line would: a skip
+    // made before a new page is lost to its heading, and the row would
+    // then stand right under the title line.
     const bool blank_before = level < 4 || r_.detailed;
-    if (blank_before) out.skip(1);
+    if (blank_before) out.line({}, Row{});
     out.line(layout_, row);
     if (r_.detailed && level == 1) out.skip(1);
   }

@@ -180,3 +180,28 @@ TEST_F(BudgetExecution, TheKeyICancelsTheReportAndTheLevelsGoOn) {
 
 }  // namespace
 }  // namespace vek::testing
+
+namespace vek::testing {
+namespace {
+
+// The title line stands alone: the level-2 row that follows it keeps its
+// blank line (rows of levels 1 to 3 are printed two lines down), in both
+// reports; the heading does not swallow it.
+TEST_F(BudgetExecution, TheRowAfterTheTitleLineKeepsItsBlankLine) {
+  struct Case {
+    const char* routine;
+    const char* level2;
+  };
+  const Case cases[] = {{"V96PRE4", " 51 "}, {"V96PRE5", " 51 "}};
+  for (const Case& c : cases) {
+    run(c.routine, "E3{Enter}S" + kAfterReport + "S");
+    const auto rows = lines();
+    ASSERT_GT(rows.size(), 10u) << c.routine;
+    EXPECT_EQ(at(rows[7], 1, 1), "5") << c.routine << "\n" << joined(rows);
+    EXPECT_EQ(rows[8], "") << c.routine << "\n" << joined(rows);
+    EXPECT_EQ(rows[9].compare(0, 4, c.level2), 0) << c.routine << "\n" << joined(rows);
+  }
+}
+
+}  // namespace
+}  // namespace vek::testing
