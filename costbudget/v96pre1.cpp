@@ -141,14 +141,14 @@ After remove(kit::MarkedRows& rows, Marks& marks) {
   const int cursor = s.CURS1;
   std::vector<uint32_t> family;
   catalog::Outcome r;
-  if (costbudget::row_kind(code) == costbudget::RowKind::Execution) {
-    r = costbudget::delete_family(t, code, &family);
-    if (!r && r.status != catalog::Status::LockRefused) catalog::told(r);
-  } else {
+  {
+    // One box for both kinds of row: a concept's family is checked in it
+    // first, and a refusal is told in it.
     kit::Dialog box({11, 14, 16, 66});
     con().set_colour(s.COLOD);
     kit::say_centred(16, "Borrar");
-    con().say(13, 17, "Verificando si posee movimiento o saldos.......");
+    if (costbudget::row_kind(code) != costbudget::RowKind::Execution)
+      con().say(13, 17, "Verificando si posee movimiento o saldos.......");
     con().say(15, 55, "VEK TORA");
     r = costbudget::delete_family(t, code, &family);
     if (!r && r.status != catalog::Status::LockRefused) {

@@ -319,3 +319,35 @@ TEST_F(BudgetCatalogue, AMissingBudgetIsNamed) {
 
 }  // namespace
 }  // namespace vek::testing
+
+namespace vek::testing {
+namespace {
+
+// A refused deletion says so in the deletion box, on a concept row and on an
+// execution row alike: the message at row 13, column 17, "VEK TORA" under
+// it and the box's title "Borrar" on its bottom line.
+TEST_F(BudgetCatalogue, ARefusedDeletionIsToldInTheDeletionBox) {
+  struct Case {
+    const char* what;
+    const char* code;  // the row F5 is pressed on
+  };
+  const Case cases[] = {
+      {"concept", "519530*"},
+      {"execution row", "519530*-   800765432"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    family();
+    set_row("HY", padr(execution_key("519530", "800765432"), 20), {{"HPEJECUT", "250.00"}});
+    run_to_wait("V96PRE1", "S" + down_to(c.code) + "{F5}");
+    EXPECT_EQ(mc.text_at(13, 17, 37), "No se puede borrar, tiene movimiento.") << screen();
+    EXPECT_EQ(mc.text_at(15, 55, 8), "VEK TORA") << screen();
+    EXPECT_NE(mc.text_at(16, 14, 53).find("Borrar"), std::string::npos) << screen();
+    reset_db();
+  }
+}
+
+}  // namespace
+}  // namespace vek::testing
