@@ -3,6 +3,7 @@
 #include "catalog/catalogue_screen.h"
 #include "costbudget/budget_concepts.h"
 #include "costbudget/budget_screen.h"
+#include "shell/ayuda.h"
 #include "platform/console/console.h"
 #include "reports/report.h"
 #include "shell/areas.h"
@@ -119,6 +120,7 @@ void budget_listing() {
   State& s = st();
   const uint32_t here = budget_table().recno();
   kit::Dialog box({8, 22, 17, 56});
+  CUADRO1(8, 22, 17, 56, kShade, s.COLOD, true);
   con().set_colour(s.COLOD);
   kit::say_centred(17, "Imprimir");
   if (!budget_work_table("TRAB", "VEKTRAB",

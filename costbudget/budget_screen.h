@@ -30,6 +30,9 @@ void budget_columns(kit::Browse& b, bool executed_shown);
 // `go_to`.
 kit::After configure_row(const std::function<void(uint32_t)>& go_to);
 
+// The shade the creation and listing boxes are filled with ("▒").
+inline constexpr int kShade = 177;
+
 // A "No"/"Si" answer at `col` + the label: true on "Si" (answers at the
 // columns given).
 bool yes_at(int row, int col, std::string_view label_utf8, int si_col, int no_col, bool si_first = true);

@@ -25,6 +25,7 @@
 #include "costbudget/budget_screen.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
+#include "shell/ayuda.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
 #include "shell/kit_marked.h"
@@ -38,6 +39,7 @@ namespace {
 using catalog::label;
 using catalog::value;
 using costbudget::budget_table;
+using costbudget::kShade;
 using kit::After;
 using table::Table;
 
@@ -112,6 +114,7 @@ After CREAPRE(kit::MarkedRows& rows) {
   const uint32_t here = budget_table().recno();
   {
     kit::Dialog box({4, 9, 21, 71});
+    CUADRO1(4, 9, 21, 71, kShade, s.COLOD, true);
     con().set_colour(s.COLOD);
     kit::say_centred(21, "Crear");
     con().say(6, 11, L("▓▓▓▓NIVEL▓▓▓▓▓"));
@@ -122,7 +125,7 @@ After CREAPRE(kit::MarkedRows& rows) {
       const int level = kit::choose(levels);
       if (level == 5) break;
       create_level(level);
-      kit::clear({7, 25, 20, 70}, s.COLOD);
+      CUADRO1(7, 25, 20, 70, kShade, s.COLOD, true);
     }
   }
   rows.reload();

@@ -351,3 +351,34 @@ TEST_F(BudgetCatalogue, ARefusedDeletionIsToldInTheDeletionBox) {
 
 }  // namespace
 }  // namespace vek::testing
+
+namespace vek::testing {
+namespace {
+
+// The creation and listing boxes are filled with the shade, frame and
+// inside, what they print standing on it; the creation box stays filled
+// after a level was created.
+TEST_F(BudgetCatalogue, TheCreationAndListingBoxesAreFilledWithTheShade) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::pair<int, int>> shaded;  // (row, column) cells
+  };
+  const Case cases[] = {
+      {"creation", "{F2}", {{4, 9}, {21, 71}, {15, 40}, {19, 60}}},
+      {"creation after a level", "{F2}A7{Enter}NUEVO{Enter}", {{4, 9}, {12, 40}, {15, 40}}},
+      {"listing", "{F3}{Enter}", {{8, 22}, {17, 56}, {16, 40}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    family();
+    run_to_wait("V96PRE1", c.keys);
+    for (const auto& [r, col] : c.shaded) EXPECT_EQ(mc.text_at(r, col, 1), "▒") << r << "," << col << "\n" << screen();
+    reset_db();
+  }
+}
+
+}  // namespace
+}  // namespace vek::testing
