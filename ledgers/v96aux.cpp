@@ -111,8 +111,9 @@ bool ledger1_text(Ledger1& l) {
     for (; !t.eof(); t.skip()) {
       if (t.c("HOCODIGO") != l.code) continue;
       if (out->cancelled()) return !(cancelled = true);
-      const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI");
-      l.running = l.running + d - cr;
+      // The balance moves once the line is out: a page the line opens
+      // carries the balance reached before it.
+      const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI"), after = l.running + d - cr;
       debits += d;
       credits += cr;
       say_line(*out, {{0, t.c("HOC2")},
@@ -123,8 +124,9 @@ bool ledger1_text(Ledger1& l) {
                       {64, t.c("HOCOMPR").substr(0, 2)},
                       {66, ledgers::money(d, s.DIGS)},
                       {84, ledgers::money(cr, s.DIGS)},
-                      {102, ledgers::money(l.running, s.DIGS)},
+                      {102, ledgers::money(after, s.DIGS)},
                       {122, transform(static_cast<int64_t>(t.recno()), "99999")}});
+      l.running = after;
     }
     over_line(*out, {{0, std::string(126, '_')}});
     return true;
@@ -450,8 +452,7 @@ void ledger2_text(Ledger2& l) {
       const std::string line_code = t.c("HOCODIGO");
       if (line_code.compare(0, code.size(), code) != 0) continue;
       if (out->cancelled()) return !(cancelled = true);
-      const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI");
-      l.running = l.running + d - cr;
+      const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI"), after = l.running + d - cr;
       debits += d;
       credits += cr;
       say_line(*out, {{0, line_account(line_code)},
@@ -463,8 +464,9 @@ void ledger2_text(Ledger2& l) {
                       {74, t.c("HOCOMPR").substr(0, 2)},
                       {77, ledgers::money(d, digm)},
                       {95, ledgers::money(cr, digm)},
-                      {113, ledgers::money(l.running, digm)},
+                      {113, ledgers::money(after, digm)},
                       {131, transform(static_cast<int64_t>(t.recno()), "99999")}});
+      l.running = after;
     }
     say_line(*out, {{76, std::string(17, '-')}, {95, std::string(17, '-')}, {113, std::string(17, '-')}}, true);
     out->skip(1);

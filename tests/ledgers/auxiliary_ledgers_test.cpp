@@ -131,6 +131,40 @@ TEST_F(LedgerTest, APostingCodesLedgerRunsFromItsBalanceBeforeTheFirstPeriod) {
   }
 }
 
+// A ledger longer than a page: each later page's "SALDO INICIAL" is the
+// balance of the last line of the page before, not one that already holds
+// the page's first line.
+TEST_F(LedgerTest, ALaterPageCarriesTheBalanceReachedBeforeItsFirstLine) {
+  std::vector<Posted> lines;
+  for (int i = 1; i <= 60; ++i) {
+    lines.push_back({"220505", "800123456", "C", "1.00", "08", 100 + i});
+    lines.push_back({"110505", "800123456", "D", "1.00", "08", 100 + i});
+  }
+  post_in("02", lines);
+  remove("AUXI.TXT");
+  query_to_wait("V96AUX1", kToFile + "220505{Enter}800123456{Enter}S1{Enter}3{Enter}");
+  const std::string report = file("AUXI.TXT");
+  size_t pages = 0;
+  std::string last_balance;  // of the last detail line seen
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\f', start);
+    if (end == std::string::npos) end = report.size();
+    const std::string page = report.substr(start, end - start);
+    start = end + 1;
+    const std::string heading = line_with(page, "SALDO INICIAL");
+    if (heading.size() <= 102) continue;  // what follows the last page
+    ++pages;
+    const std::string carried = trim(heading.substr(102, 19));
+    if (pages > 1) {
+      EXPECT_EQ(carried, last_balance) << "page " << pages << "\n" << report;
+    }
+    for (const std::string& l : lines_of(page))
+      if (l.size() > 110 && l.substr(0, 4) == "Dcto") last_balance = trim(l.substr(102, 19));
+  }
+  EXPECT_GE(pages, 2u) << report;
+}
+
 TEST_F(LedgerTest, APostingCodeWithoutARowStartsAtZeroWithItsMonthHeadings) {
   remove("AUXI.TXT");
   query_to_wait("V96AUX1", kToFile + "240801{Enter}800123456{Enter}S2{Enter}3{Enter}");
