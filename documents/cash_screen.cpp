@@ -7,6 +7,7 @@
 
 #include "catalog/accounts.h"
 #include "catalog/codes.h"
+#include "entry/frame.h"
 #include "entry/third_party_lookup.h"
 #include "entry/withholding.h"
 #include "platform/console/console.h"
@@ -193,13 +194,14 @@ void CashScreen::voucher_closed(bool /*finishing*/) {
   Console& c = con();
   c.set_colour(s.COLOA);
   c.clear(23, 1, 23, kCols - 2);
-  if (!yes(23, 2, "Imprimir Documento")) return;
-  c.set_colour(s.COLOD);
-  c.say(20, 2, "Imprimiendo Documento");
-  print(doc_);
-  c.set_colour(s.COLOA);
-  c.clear(20, 2, 20, 24);
-  db().select("HMOV");
+  if (yes(23, 2, "Imprimir Documento")) {
+    c.set_colour(s.COLOD);
+    c.say(20, 2, "Imprimiendo Documento");
+    print(doc_);
+    db().select("HMOV");
+  }
+  // The next document starts on a fresh work area, not over this one's lines.
+  entry::draw_adding_frame();
 }
 
 void CashScreen::duplicate() {

@@ -109,6 +109,19 @@ TEST_F(CashScreensTest, AReceiptPostsEachLineAndPrintsItsVoucher) {
   EXPECT_EQ(st().IMPARC, 2);
 }
 
+TEST_F(CashScreensTest, TheNextReceiptStartsOnAClearWorkArea) {
+  // "C", printed or not, closes the receipt; the next one's number is
+  // asked on a fresh frame, without the last one's lines or prompts.
+  for (const char* print : {"N", "S"}) {
+    SCOPED_TRACE(print);
+    run_to_wait("V96DOC2", start() + payee(kCustomer) + "18500{Enter}" + line("110505", "", "{Enter}") +
+                               line("130505", "", "C", "ABONO FACTURA 7") + "{Enter}" + print);
+    EXPECT_GE(row_showing("Recibo de Caja"), 0) << screen();
+    EXPECT_LT(row_showing("ABONO FACTURA 7"), 0) << screen();
+    EXPECT_LT(row_showing("Imprimir Documento"), 0) << screen();
+  }
+}
+
 TEST_F(CashScreensTest, AMunicipalTaxLineNeedsItsBaseAndRatePerMille) {
   const int64_t number = last_number("HURECIB") + 1;
   // 1,000,000 at 6.8 per mille is not 6,900: the difference is shown and
