@@ -33,7 +33,8 @@ const std::vector<std::pair<const char*, const char*>> kSubAccounts{
     {"143505", "INVENTARIO DE MERCANCIAS"},    {"220505", "PROVEEDORES NACIONALES"},
     {"240805", "IVA GENERADO 19%"},            {"240810", "IVA DESCONTABLE 19%"},
     {"250505", "SALARIOS POR PAGAR"},          {"413505", "VENTA DE MERCANCIAS"},
-    {"613505", "COSTO DE MERCANCIAS VENDIDAS"}};
+    {"613505", "COSTO DE MERCANCIAS VENDIDAS"}, {"236701", "IVA RETENIDO REGIMEN COMUN"},
+    {"236801", "ICA RETENIDO BOGOTA"}};
 
 struct Third {
   const char* number;
@@ -218,19 +219,23 @@ void month(int m, int year) {
               {{"111005", kBank, "D", "", paid, {}, ""}, {"130505", customer, "C", "", paid, {}, ""}},
               earlier ? 100 * before + slot + 1 : 0, "FV");
   }
-  // A purchase of goods on credit, with VAT and 2.5 % withholding.
+  // A purchase of goods on credit, with VAT and the three withholdings the
+  // certificates report: 2.5 % income tax on the base, 15 % of the VAT,
+  // and the municipal tax at 11.04 per mille of the base.
   {
     Amount base = pesos(2400000 + 300000 * m), tax = vat(base), held = (base * Amount::parse("0.025")).round(2);
+    Amount vat_held = (tax * Amount::parse("0.15")).round(2), ica_held = (base * Amount::parse("0.01104")).round(2);
+    Amount owed = base + tax - held - vat_held - ica_held;
     p.voucher("06", ++payable, 5, "COMPRA DE MERCANCIAS",
               {{"143505", "830112233", "D", "", base, {}, ""},
                {"240810", "830112233", "D", "", tax, {}, ""},
                {"236540", "830112233", "C", "", held, base, "02.50"},
-               {"220505", "830112233", "C", "", base + tax - held, {}, ""}});
+               {"236701", "830112233", "C", "", vat_held, tax, "15.00"},
+               {"236801", "830112233", "C", "", ica_held, base, "11.04"},
+               {"220505", "830112233", "C", "", owed, {}, ""}});
     // Paid from the bank the same month.
     p.voucher("04", ++payment, 20, "PAGO FACTURA PROVEEDOR",
-              {{"220505", "830112233", "D", "", base + tax - held, {}, ""},
-               {"111005", kBank, "C", "", base + tax - held, {}, ""}},
-              payable);
+              {{"220505", "830112233", "D", "", owed, {}, ""}, {"111005", kBank, "C", "", owed, {}, ""}}, payable);
   }
   // Office supplies and public services, by cost centre, paid from the bank.
   p.voucher("04", ++payment, 12, "PAPELERIA Y UTILES",

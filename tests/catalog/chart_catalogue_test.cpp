@@ -5,6 +5,7 @@
 // and their refusals, and other workstations posting meanwhile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -153,8 +154,11 @@ TEST_F(ChartCatalogue, TheMonthsMovementOfACodeItsThirdPartyAndTheWholeMonth) {
   EXPECT_NE(row(24).find("Tercero  860000001"), std::string::npos) << screen();
 
   // F7 answered "No": the whole month, every account.
+  const Sums month = movement_sums("03", [](const std::string&) { return true; });
   run_to_wait("V96CAT0", "{F4}111005{Enter}{Enter}S{F7}{Enter}N");
-  EXPECT_EQ(mc.text_at(24, 69, 11), "    1/   47") << screen();
+  char position[16];
+  std::snprintf(position, sizeof position, "    1/%5ld", month.lines);
+  EXPECT_EQ(mc.text_at(24, 69, 11), position) << screen();
   EXPECT_EQ(mc.text_at(7, 1, 6), "130505") << screen();  // the first line of the month in its order
   // F9 goes back to the chart at its first row.
   run_to_wait("V96CAT0", "{F4}111005{Enter}{Enter}S{F9}");

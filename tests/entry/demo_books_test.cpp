@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 
 #include "catalog/fileset.h"
 #include "entry/check_month.h"
+#include "entry/withholding.h"
 #include "install/installer.h"
 #include "shell/areas.h"
 #include "shell/paths.h"
@@ -80,6 +82,34 @@ TEST_F(DemoBooks, AQuarterOfBalancedVouchersWhoseTotalsAgree) {
   // Sales invoices, cash receipts and disbursements are in the registry.
   open("HNUM", "HN");
   EXPECT_GT(db().find("HNUM")->count(), 20);
+}
+
+// The three certificates have something to certify every month: income tax,
+// VAT and municipal tax withheld, each the value its base and rate give.
+TEST_F(DemoBooks, EveryMonthWithholdsIncomeTaxVatAndMunicipalTaxAsTheirRatesSay) {
+  install::Settings s;
+  s.today = Date::ymd(2026, 3, 15);
+  s.admin_password = "DEMO01";
+  s.demo = true;
+  s.demo_books = true;
+  s.company_key = "EMP001";
+  s.cost = secret::Cost::Minimum;
+  install::install(s);
+  for (const char* mes : {"01", "02", "03"}) {
+    SCOPED_TRACE(mes);
+    open("HMOV", "HO", mes);
+    std::set<std::string> taxes;
+    db().find("HMOV")->for_each({}, [&](table::Table& m) {
+      const std::string code = m.c("HOCODIGO");
+      if (code.compare(0, 3, "236") != 0) return;
+      const std::optional<Amount> rate = entry::posted_rate(m.c("HORTEP"));
+      ASSERT_TRUE(rate) << code;
+      EXPECT_EQ(entry::expected_withholding(m.n("HORTE"), *rate, entry::rate_base(code)), m.n("HOCREDI")) << code;
+      taxes.insert(code.substr(0, 4));
+    });
+    EXPECT_EQ(taxes, (std::set<std::string>{"2365", "2367", "2368"}));
+    db().close_all();
+  }
 }
 
 }  // namespace
