@@ -40,6 +40,18 @@ class DemoBooks : public ::testing::Test {
     std::filesystem::remove_all(root);
   }
 
+  // The demo company with its first quarter, as of 15 March 2026.
+  static void install_demo() {
+    install::Settings s;
+    s.today = Date::ymd(2026, 3, 15);
+    s.admin_password = "DEMO01";
+    s.demo = true;
+    s.demo_books = true;
+    s.company_key = "EMP001";
+    s.cost = secret::Cost::Minimum;
+    install::install(s);
+  }
+
   std::string path(const std::string& prefix, const std::string& mes = "") {
     return resolve(catalog::company_folder("01") + catalog::table_base(prefix, "01", "26", mes));
   }
@@ -51,14 +63,7 @@ class DemoBooks : public ::testing::Test {
 };
 
 TEST_F(DemoBooks, AQuarterOfBalancedVouchersWhoseTotalsAgree) {
-  install::Settings s;
-  s.today = Date::ymd(2026, 3, 15);
-  s.admin_password = "DEMO01";
-  s.demo = true;
-  s.demo_books = true;
-  s.company_key = "EMP001";
-  s.cost = secret::Cost::Minimum;
-  install::install(s);
+  install_demo();
   open("HMAE", "HM");
   open("HCTO", "HS");
   open("HTER", "HT");
@@ -87,14 +92,7 @@ TEST_F(DemoBooks, AQuarterOfBalancedVouchersWhoseTotalsAgree) {
 // The three certificates have something to certify every month: income tax,
 // VAT and municipal tax withheld, each the value its base and rate give.
 TEST_F(DemoBooks, EveryMonthWithholdsIncomeTaxVatAndMunicipalTaxAsTheirRatesSay) {
-  install::Settings s;
-  s.today = Date::ymd(2026, 3, 15);
-  s.admin_password = "DEMO01";
-  s.demo = true;
-  s.demo_books = true;
-  s.company_key = "EMP001";
-  s.cost = secret::Cost::Minimum;
-  install::install(s);
+  install_demo();
   for (const char* mes : {"01", "02", "03"}) {
     SCOPED_TRACE(mes);
     open("HMOV", "HO", mes);
