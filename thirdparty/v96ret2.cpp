@@ -48,6 +48,15 @@ void print_certificate() {
 
 void tone() { con().tone(800, 1); }
 
+// CONTINUAR reaches past the dialog's right edge: what it covered is put
+// back once answered, so no part of it stays beside the box.
+void confirm() {
+  Console& c = con();
+  ScreenArea under = c.save(19, 60, 19, kCols - 1);
+  CONTINUAR();
+  c.restore(under);
+}
+
 // The menu of third parties until S.
 void choose_parties() {
   const State& s = st();
@@ -73,7 +82,7 @@ void choose_parties() {
       continue;
     }
     c.say(17, 14, party.name.substr(0, 50));
-    CONTINUAR();
+    confirm();
     if (st().IMP != "S") continue;
     run.certificate.party = party;
     certificate_rows(run.gathered, third, run.certificate);
@@ -101,7 +110,7 @@ void certificates(TaxKind kind) {
   if (ica) {
     con().set_colour(s.COLOD);
     p = ledgers::ask_periods(12, 13, 30, period_number(s.MES) > 12 ? 12 : period_number(s.MES));
-    CONTINUAR();
+    confirm();
     if (s.IMP != "S") return;
   }
   s.NOMARC = "CERTIFIC";

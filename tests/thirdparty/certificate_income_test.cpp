@@ -97,6 +97,18 @@ TEST_F(IncomeCertificate, RowsByConceptAndRateWithThePostedTotal) {
   }
 }
 
+TEST_F(IncomeCertificate, BackAtTheChoiceNoConfirmationIsLeftBesideTheBox) {
+  // The confirmation sits across the box's right edge; once answered the
+  // edge and the screen beside it are as they were.
+  for (const std::string& keys : {kStart + "IA12{Enter}S", kStart + "IA12{Enter}N"}) {
+    SCOPED_TRACE(keys);
+    query_to_wait("V96RET2", keys);
+    EXPECT_TRUE(on_screen("S. Salir")) << mc.dump();
+    EXPECT_EQ(mc.row_text(19).find("Si No"), std::string::npos) << mc.dump();
+    EXPECT_EQ(mc.row_text(19).find("ar"), std::string::npos) << mc.dump();
+  }
+}
+
 TEST_F(IncomeCertificate, AMissingThirdPartyIsRefused) {
   query_to_wait("V96RET2", kStart + "PA4444{Enter}");
   EXPECT_TRUE(on_screen("Tercero no existe")) << mc.dump();
