@@ -75,7 +75,15 @@ WorkRows centre_rows(Shapes shapes, int period) {
   out.table = open_work(centre_rows_path());
   if (!out.table) return out;
   Table& t = *out.table;
+  // The totals held alone by another station is a lock like any other:
+  // said with the lock message, not as a file that cannot be read. Held
+  // open here, no station can take them alone before the append reads them.
   try {
+    const auto totals = Table::open(resolve(st().HCTO + ".DBF"), OpenMode::Shared);
+    if (!totals) {
+      out.table.reset();
+      return out;
+    }
     t.zap();
     t.index_on("HSCODIGO", work_path("VEKBCO.NTX"));
     t.append_from(resolve(st().HCTO + ".DBF"), [&](const Table& r) {

@@ -8,6 +8,7 @@
 #include "costbudget/centre_page.h"
 #include "costbudget/centre_rows.h"
 #include "ledgers/auxiliary.h"
+#include "ledgers/gather.h"
 #include "platform/console/console.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
@@ -15,6 +16,7 @@
 #include "shell/paths.h"
 #include "shell/registry.h"
 #include "shell/report_output.h"
+#include "shell/signin.h"
 #include "shell/state.h"
 #include "shell/sumctas.h"
 
@@ -107,6 +109,23 @@ int heading(const Ledger& l, int page) {
   return 10;
 }
 
+// The range's month files held open shared while the ledger prints: no
+// station can take one alone half way, when the lock message would land in
+// the report instead of on the screen. False (said) when one is held.
+bool hold_months(const ledgers::Periods& p, std::vector<std::unique_ptr<Table>>& held) {
+  for (int period = p.first; period <= p.last; ++period) {
+    const std::string base = ledgers::month_file(period);
+    if (!data_file_exists(base + ".DBF")) continue;
+    auto t = Table::open(resolve(base + ".DBF"), table::OpenMode::Shared);
+    if (!t) {
+      BLOQUEO();
+      return false;
+    }
+    held.push_back(std::move(t));
+  }
+  return true;
+}
+
 // False when cancelled or refused.
 bool print(Ledger& l) {
   const State& s = st();
@@ -170,7 +189,8 @@ void V96CS06() {
   l.periods = ledgers::ask_periods(20, 22, 31, current);
   s.DETA1 = ledgers::periods_line(l.periods, true);
   opening(l);
-  (void)print(l);
+  std::vector<std::unique_ptr<Table>> months;
+  if (hold_months(l.periods, months)) (void)print(l);
   db().close_all();
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "centre_fixture.h"
+#include "ledgers/gather.h"
 
 namespace vek::test {
 namespace {
@@ -163,6 +164,31 @@ TEST_F(CentreLedgers, LedgerRefusedWhileTheCentresAreHeld) {
   run_to_wait("V96CS06", kLedger);
   EXPECT_TRUE(on_screen(to_utf8(st().BLOQ).substr(0, 20))) << mc.dump();
   EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\AUXI.TXT"))));
+}
+
+// Another process holds a month of the range, or the cost-centre totals,
+// exclusively: the lock message on the screen, not in the report, and no
+// report at all.
+TEST_F(CentreLedgers, LedgersRefusedWhileAMonthOrTheTotalsAreHeld) {
+  struct Case {
+    const char* routine;
+    std::string keys;
+    std::string held;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"V96CS06", kLedger + "10510506{Enter}800123456{Enter}S" + "1{Enter}3{Enter}", ledgers::month_file(2), "AUXI"},
+      {"V96CS08", kLedger + whole_range("03"), st().HCTO, "CS08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    remove(c.file);
+    auto held = table::Table::open(output::find_nocase(resolve(c.held + ".DBF")), table::OpenMode::Exclusive);
+    ASSERT_TRUE(held);
+    run_to_wait(c.routine, c.keys);
+    EXPECT_TRUE(on_screen(to_utf8(st().BLOQ).substr(0, 20))) << mc.dump();
+    EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\" + std::string(c.file) + ".TXT"))));
+  }
 }
 
 // A code of another length or third party 0 prints nothing.

@@ -288,6 +288,17 @@ TEST_F(CentreReports, WorkTableInUseIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CS01.TXT"))));
 }
 
+// The cost-centre totals held exclusively by another process: the lock
+// message, and nothing printed.
+TEST_F(CentreReports, CentreTotalsHeldElsewhereAreRefused) {
+  std::filesystem::remove(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CS01.TXT")));
+  auto held = table::Table::open(output::find_nocase(resolve(st().HCTO + ".DBF")), table::OpenMode::Exclusive);
+  ASSERT_TRUE(held);
+  run_to_wait("V96CS01", opening_keys());
+  EXPECT_TRUE(on_screen(to_utf8(st().BLOQ).substr(0, 20))) << mc.dump();
+  EXPECT_FALSE(std::filesystem::exists(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\CS01.TXT"))));
+}
+
 // "No" at "Continuar" leaves every member at once; an unbalanced month
 // leaves the balances (not the ledgers, which print whatever the month).
 TEST_F(CentreReports, NoAndAnUnbalancedMonthPrintNothing) {
