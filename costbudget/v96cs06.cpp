@@ -145,7 +145,9 @@ bool print(Ledger& l) {
       if (!begins(t.c("HOCTO"), centre)) continue;
       if (page.cancelled()) return !(cancelled = true);
       const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI");
-      l.running = l.running + d - cr;
+      // The balance moves once the line is out: a heading this line calls
+      // for carries the balance before it.
+      const Amount after = l.running + d - cr;
       debits += d;
       credits += cr;
       const uint32_t rec = t.recno();
@@ -157,8 +159,9 @@ bool print(Ledger& l) {
                       {64, t.c("HOCOMPR").substr(0, 2)},
                       {66, ledgers::money(d, s.DIGS)},
                       {84, ledgers::money(cr, s.DIGS)},
-                      {102, ledgers::money(l.running, s.DIGS)},
+                      {102, ledgers::money(after, s.DIGS)},
                       {122, rec <= 9999 ? transform(static_cast<int64_t>(rec), "9999") : std::to_string(rec)}});
+      l.running = after;
     }
     page.put(0, 1, {{0, std::string(126, '_')}});
     return true;

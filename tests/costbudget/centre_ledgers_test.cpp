@@ -2,6 +2,7 @@
 // fixture: the auxiliary ledger of every centre (V96CS08) and the ledger of
 // one centre, account and third party (V96CS06).
 #include <filesystem>
+#include <sstream>
 
 #include "centre_fixture.h"
 #include "ledgers/gather.h"
@@ -33,6 +34,15 @@ class CentreLedgers : public CentreTest {
       if (p[i].size() > 2 && p[i][2] != ' ') out.push_back(trim(p[i].substr(2, 22)));
     }
     return out;
+  }
+  // `n` March instalments of 1.00 to centre 10, 510506, third party A.
+  void post_quotas(int n) {
+    std::vector<CentreLine> lines;
+    for (int i = 0; i < n; ++i) {
+      lines.push_back({"510506", kA, "D", "1.00", "10", "CUOTA " + std::to_string(i), 9, 21});
+      lines.push_back({"110505", kA, "C", "1.00", "", "CUOTA " + std::to_string(i), 9, 21});
+    }
+    post_in("03", lines);
   }
   void remove(const std::string& file) {
     std::filesystem::remove(output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\" + file + ".TXT")));
@@ -112,12 +122,7 @@ TEST_F(CentreLedgers, AuxiliaryLedgerOfTheClosing) {
 // A third party with more lines than a page holds: the page breaks before
 // its foot, between journal lines, and the next page opens with its heading.
 TEST_F(CentreLedgers, AuxiliaryLedgerBreaksBetweenJournalLines) {
-  std::vector<CentreLine> lines;
-  for (int i = 0; i < 50; ++i) {
-    lines.push_back({"510506", kA, "D", "1.00", "10", "CUOTA " + std::to_string(i), 9, 21});
-    lines.push_back({"110505", kA, "C", "1.00", "", "CUOTA " + std::to_string(i), 9, 21});
-  }
-  post_in("03", lines);
+  post_quotas(50);
   run("V96CS08", kLedger + whole_range("03") + kReport + "{Esc}");
   const Lines p = page("CS08");
   ASSERT_GT(p.size(), 60u) << report("CS08");
@@ -145,6 +150,33 @@ TEST_F(CentreLedgers, LedgerOfOneThirdPartyOverMonths) {
   EXPECT_NE(line.find("230.00"), std::string::npos) << report("AUXI");
   EXPECT_NE(first_with("AUXI", "TOTAL MOVIMIENTO").find("30.00"), std::string::npos) << report("AUXI");
   EXPECT_NE(first_with("AUXI", "SALDO_FINAL").find("230.00"), std::string::npos) << report("AUXI");
+}
+
+// A month longer than a page: the next page opens with the balance carried
+// to it, the last running balance of the page before, not one that already
+// holds the first line printed under it.
+TEST_F(CentreLedgers, LedgerCarriesTheBalanceToTheNextPage) {
+  post_quotas(60);
+  run("V96CS06", kLedger + "10510506{Enter}800123456{Enter}S" + "1{Enter}3{Enter}" + kReport + "{Esc}");
+  auto words = [](const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+  };
+  std::vector<std::string> carried, last_running;
+  std::string running;
+  for (const std::string& line : page("AUXI")) {
+    const auto w = words(line);
+    if (line.find("SALDO INICIAL") != std::string::npos && !w.empty()) {
+      carried.push_back(w.back());
+      last_running.push_back(running);
+    } else if (line.find("CUOTA") != std::string::npos && w.size() > 3) {
+      running = w[w.size() - 2];
+    }
+  }
+  ASSERT_GE(carried.size(), 2u) << report("AUXI");
+  for (size_t i = 1; i < carried.size(); ++i) EXPECT_EQ(carried[i], last_running[i]) << i << report("AUXI");
 }
 
 // A key without a cost-centre row: opening 0, the third party's own name.
