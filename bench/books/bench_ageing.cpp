@@ -24,6 +24,7 @@
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "catalog/codes.h"
 #include "entry/journal_line.h"
 #include "platform/console/console.h"
@@ -37,20 +38,6 @@ using namespace vek;
 namespace fs = std::filesystem;
 
 namespace {
-
-bench::BooksConfig config(long lines) {
-  bench::BooksConfig c;
-  c.lines = lines;
-  return c;
-}
-
-bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config = config(lines);
-  return b;
-}
 
 // Each third party's documents: every third month an invoice on each side
 // and, later in the month, a payment of part of it naming it (every third
@@ -126,8 +113,8 @@ long add_documents(const bench::Books& b) {
 int prepare(const std::string& folder, long lines, bool reuse) {
   const std::string stamp = folder + "/ageing-" + std::to_string(lines);
   if (reuse && fs::exists(stamp)) return 0;
-  if (bench::prepare_year(folder, config(lines), false) != 0) return 1;
-  const long added = add_documents(books_at(folder, lines));
+  if (bench::prepare_year(folder, bench::books_config(lines), false) != 0) return 1;
+  const long added = add_documents(bench::books_at(folder, bench::books_config(lines)));
   if (added < 0) return 1;
   std::printf("added %ld invoices and payments\n", added);
   std::ofstream(stamp) << "ok\n";
@@ -141,61 +128,30 @@ int child(const std::string& mode, const std::string& folder, long lines) {
   mc.set_margin(1);
   reset_state();
   // The cut-off proposed is the year's last day: the items spread over the buckets.
-  mc.set_today(Date::ymd(2000 + config(lines).year, 12, 31));
-  const bench::Books b = books_at(folder, lines);
-  const std::string printers = b.root + "/impresoras.txt";
-  // BENCH_KEEP_REPORT=1 keeps the last report printed as report.txt, to look at.
-  const std::string print = std::getenv("BENCH_KEEP_REPORT") ? "cp {archivo} " + b.root + "/report.txt" : "/bin/true {archivo}";
-  std::ofstream(printers) << "LPT1. = " << print << "\n";
-  ::setenv("VEKTORA_IMPRESORAS", printers.c_str(), 1);
+  mc.set_today(Date::ymd(2000 + bench::books_config(lines).year, 12, 31));
+  const bench::Books b = bench::books_at(folder, bench::books_config(lines));
+  bench::print_to_nowhere(b);
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "12");
   const bool receivables = mode == "res1";
   // "Continuar", the chooser (printer), the account, the whole year, the cut-off.
-  mc.keys(receivables ? "S{Enter}{Enter}I130505{Enter}{Enter}{Enter}S1{Enter}12{Enter}{Enter}"
-                      : "S{Enter}{Enter}I220505{Enter}{Enter}S1{Enter}12{Enter}{Enter}");
-  run_routine(receivables ? "V96RES1" : "V96RES2");
-  db().close_all();
-  if (mc.keys_pending() != 0) {
-    std::fprintf(stderr, "%s did not end:\n%s\n", mode.c_str(), mc.dump().c_str());
-    return 1;
-  }
-  return 0;
+  const std::string keys = receivables ? "S{Enter}{Enter}I130505{Enter}{Enter}{Enter}S1{Enter}12{Enter}{Enter}"
+                                       : "S{Enter}{Enter}I220505{Enter}{Enter}S1{Enter}12{Enter}{Enter}";
+  return bench::run_with_keys(receivables ? "V96RES1" : "V96RES2", keys, mc) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekageing";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const std::string n = std::to_string(lines);
-  const std::string self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
-  struct Side {
-    const char* name;
-    const char* mode;
-    std::vector<double> seconds;
-    long peak_kb = 0;
-  };
-  std::vector<Side> sides = {{"(a) plain read of the year", "read", {}}, {"(b) V96RES1, periods 01-12", "res1", {}},
-                             {"(c) V96RES2, periods 01-12", "res2", {}}};
-  for (int run = 0; run < 3; ++run)
-    for (Side& s : sides) {
-      const bench::Measure m = bench::spawn({self, "--child", s.mode, folder, n});
-      if (m.status != 0) {
-        std::printf("%s failed (status %d)\n", s.name, m.status);
-        return 1;
-      }
-      s.seconds.push_back(m.seconds);
-      s.peak_kb = std::max(s.peak_kb, m.peak_kb);
-    }
-  std::printf("\n%ld lines; median of three runs in turns\n%-32s %10s %10s %8s\n", lines, "", "seconds", "peak MB",
-              "x (a)");
-  const double read = bench::median(sides[0].seconds);
-  for (const Side& s : sides)
-    std::printf("%-32s %10.3f %10.1f %8.2f\n", s.name, bench::median(s.seconds), s.peak_kb / 1024.0,
-                bench::median(s.seconds) / read);
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekageing");
+  if (!bench::prepare_in_child(a)) return 1;
+  std::vector<bench::Side> sides = {{"(a) plain read of the year", bench::child_argv("read", a)},
+                                    {"(b) V96RES1, periods 01-12", bench::child_argv("res1", a)},
+                                    {"(c) V96RES2, periods 01-12", bench::child_argv("res2", a)}};
+  if (!bench::run_in_turns(sides, 3)) return 1;
+  std::printf("\n%ld lines; median of three runs in turns\n", a.lines);
+  bench::print_header("", 32, true);
+  for (const bench::Side& s : sides) bench::print_row(s, 32, &sides[0]);
   return 0;
 }

@@ -36,6 +36,7 @@
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -47,19 +48,12 @@
 
 using namespace vek;
 namespace fs = std::filesystem;
-using bench::Measure;
-using bench::median;
-using bench::self;
 using bench::spawn;
 
 namespace {
 
 bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config.lines = lines;
-  return b;
+  return bench::books_at(folder, bench::books_config(lines));
 }
 
 // ---- our side, in a child process -----------------------------------------------
@@ -195,13 +189,11 @@ int write_totals(const std::string& folder, long lines) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekbooks";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const bench::Books books = books_at(folder, lines);
-  const std::string n = std::to_string(lines);
-  if (spawn({self(), "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
-  if (spawn({self(), "--child", "totals", folder, n}).status != 0) return 1;
+  const bench::Args opt = bench::args(argc, argv, "/tmp/vekbooks");
+  const std::string& folder = opt.folder;
+  const bench::Books books = books_at(folder, opt.lines);
+  if (!bench::prepare_in_child(opt)) return 1;
+  if (spawn(bench::child_argv("totals", opt)).status != 0) return 1;
 
   // Depth-1 balances: the yardsticks' and ours must agree.
   const std::map<std::string, Amount> ours = depth_one(read_all(folder + "/ours.txt"));
@@ -229,37 +221,23 @@ int main(int argc, char** argv) {
   if (bad) return 1;
   std::printf("depth-1 totals of ledger and hledger equal our class totals\n");
 
-  struct Side {
-    const char* name;
-    std::vector<std::string> argv;
-    std::vector<double> times;
-    long peak_kb = 0;
+  std::vector<bench::Side> sides = {
+      {"ours (a) V96BAAA", bench::child_argv("baaa", opt)},
+      {"ours (a) V96BART", bench::child_argv("bart", opt)},
+      {"ours (b) year + both", bench::child_argv("year", opt)},
+      {"plain read of the year", bench::child_argv("read", opt)},
+      {"hledger balance --tree", {"hledger", "-f", books.journal, "balance", "--tree"}},
+      {"hledger balance --tree 4-7", {"hledger", "-f", books.journal, "balance", "--tree", "^[4-7]"}},
+      {"ledger balance", {"ledger", "-f", books.journal, "balance"}},
+      {"ledger balance 4-7", {"ledger", "-f", books.journal, "balance", "^[4-7]"}},
   };
-  std::vector<Side> sides = {
-      {"ours (a) V96BAAA", {self(), "--child", "baaa", folder, n}, {}},
-      {"ours (a) V96BART", {self(), "--child", "bart", folder, n}, {}},
-      {"ours (b) year + both", {self(), "--child", "year", folder, n}, {}},
-      {"plain read of the year", {self(), "--child", "read", folder, n}, {}},
-      {"hledger balance --tree", {"hledger", "-f", books.journal, "balance", "--tree"}, {}},
-      {"hledger balance --tree 4-7", {"hledger", "-f", books.journal, "balance", "--tree", "^[4-7]"}, {}},
-      {"ledger balance", {"ledger", "-f", books.journal, "balance"}, {}},
-      {"ledger balance 4-7", {"ledger", "-f", books.journal, "balance", "^[4-7]"}, {}},
-  };
-  for (int round = 0; round < 3; ++round)
-    for (Side& s : sides) {
-      const Measure m = spawn(s.argv);
-      if (m.status != 0) {
-        std::printf("%s failed (%d)\n", s.name, m.status);
-        return 1;
-      }
-      s.times.push_back(m.seconds);
-      s.peak_kb = std::max(s.peak_kb, m.peak_kb);
-    }
-  std::printf("\n%-30s %10s %10s\n", "median of 3", "seconds", "peak MB");
+  if (!bench::run_in_turns(sides, 3)) return 1;
+  std::printf("\n");
+  bench::print_header("median of 3", 30);
   std::map<std::string, double> t;
-  for (Side& s : sides) {
-    t[s.name] = median(s.times);
-    std::printf("%-30s %10.3f %10.1f\n", s.name, t[s.name], s.peak_kb / 1024.0);
+  for (const bench::Side& s : sides) {
+    t[s.name] = s.median();
+    bench::print_row(s, 30);
   }
   const double a = t["ours (a) V96BAAA"] + t["ours (a) V96BART"];
   const double whole = std::min(t["hledger balance --tree"], t["ledger balance"]);

@@ -17,13 +17,13 @@
 // Usage: bench_budget [lines=1000000] [folder=/tmp/vekbudget] [reuse]
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "costbudget/budget_concepts.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -33,19 +33,10 @@
 #include "shell/state.h"
 
 using namespace vek;
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr size_t kConcepts = 300;
-
-bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config.lines = lines;
-  return b;
-}
 
 // The budget emptied and laid out again: 300 sub-accounts of classes 4-7
 // as fourth-level concepts bound to themselves, with their parents.
@@ -85,56 +76,32 @@ int lay_out_budget(const bench::Books& b) {
 int child(const std::string& mode, const std::string& folder, long lines) {
   MemoryConsole mc;
   ConScope scope(mc);
+  const bench::BooksConfig c = bench::books_config(lines);
   if (mode == "prepare" || mode == "prepare-reuse") {
-    bench::BooksConfig c;
-    c.lines = lines;
     if (bench::prepare_year(folder, c, mode == "prepare-reuse") != 0) return 1;
     reset_state();
-    return lay_out_budget(books_at(folder, lines));
+    return lay_out_budget(bench::books_at(folder, c));
   }
   reset_state();
-  const bench::Books b = books_at(folder, lines);
+  const bench::Books b = bench::books_at(folder, c);
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "12");
   // "Continuar", periods 1 to 12, the totals acknowledged.
-  mc.keys("S1{Enter}12{Enter}{Enter}");
-  run_routine("V96PRE3");
-  db().close_all();
-  if (mc.keys_pending() != 0) {
-    std::fprintf(stderr, "V96PRE3 did not end:\n%s\n", mc.dump().c_str());
-    return 1;
-  }
-  return 0;
+  return bench::run_with_keys("V96PRE3", "S1{Enter}12{Enter}{Enter}", mc) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekbudget";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const std::string n = std::to_string(lines), self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekbudget");
+  if (!bench::prepare_in_child(a)) return 1;
 
-  std::vector<double> read, generate;
-  long read_kb = 0, generate_kb = 0;
-  for (int round = 0; round < 3; ++round) {
-    const bench::Measure r = bench::spawn({self, "--child", "read", folder, n});
-    const bench::Measure g = bench::spawn({self, "--child", "generate", folder, n});
-    if (r.status != 0 || g.status != 0) {
-      std::fprintf(stderr, "a run failed (read %d, generation %d)\n", r.status, g.status);
-      return 1;
-    }
-    read.push_back(r.seconds);
-    generate.push_back(g.seconds);
-    read_kb = std::max(read_kb, r.peak_kb);
-    generate_kb = std::max(generate_kb, g.peak_kb);
-  }
-  const double a = bench::median(read), b = bench::median(generate);
-  std::printf("\n%ld lines, median of three      %10s %10s\n", lines, "seconds", "peak MB");
-  std::printf("(a) plain read of the year       %10.3f %10.1f\n", a, read_kb / 1024.0);
-  std::printf("(b) V96PRE3 over periods 1-12    %10.3f %10.1f\n", b, generate_kb / 1024.0);
-  std::printf("(b) / (a) = %.2f (goal: at most 2)\n", b / a);
+  std::vector<bench::Side> sides = {{"(a) plain read of the year", bench::child_argv("read", a)},
+                                    {"(b) V96PRE3 over periods 1-12", bench::child_argv("generate", a)}};
+  if (!bench::run_in_turns(sides, 3)) return 1;
+  std::printf("\n%ld lines, median of three      %10s %10s\n", a.lines, "seconds", "peak MB");
+  for (const bench::Side& s : sides) bench::print_row(s, 32);
+  std::printf("(b) / (a) = %.2f (goal: at most 2)\n", sides[1].median() / sides[0].median());
   return 0;
 }

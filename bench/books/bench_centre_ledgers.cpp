@@ -26,6 +26,7 @@
 #include "bench/books/centre_books.h"
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
 #include "shell/areas.h"
@@ -38,25 +39,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bench::BooksConfig config(long lines) {
-  bench::BooksConfig c;
-  c.lines = lines;
-  return c;
-}
-
-bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config = config(lines);
-  return b;
-}
-
 int prepare(const std::string& folder, long lines, bool reuse) {
   const std::string stamp = folder + "/centres-" + std::to_string(lines);
   if (reuse && fs::exists(stamp)) return 0;
-  if (bench::prepare_year(folder, config(lines), false) != 0) return 1;
-  const long rows = bench::add_centres(books_at(folder, lines));
+  const bench::BooksConfig c = bench::books_config(lines);
+  if (bench::prepare_year(folder, c, false) != 0) return 1;
+  const long rows = bench::add_centres(bench::books_at(folder, c));
   std::printf("cost centres: %ld rows\n", rows);
   std::ofstream(stamp) << "ok\n";
   return 0;
@@ -76,68 +64,38 @@ std::pair<std::string, std::string> first_centre_posting() {
   return {};
 }
 
-bool run(const char* routine, const std::string& keys, MemoryConsole& mc) {
-  mc.keys(keys);
-  run_routine(routine);
-  db().close_all();
-  if (mc.keys_pending() != 0) std::fprintf(stderr, "%s did not end:\n%s\n", routine, mc.dump().c_str());
-  return mc.keys_pending() == 0;
-}
-
 int child(const std::string& mode, const std::string& folder, long lines) {
   MemoryConsole mc;
   ConScope scope(mc);
   if (mode == "prepare" || mode == "prepare-reuse") return prepare(folder, lines, mode == "prepare-reuse");
   mc.set_margin(1);
   reset_state();
-  const bench::Books b = books_at(folder, lines);
-  const std::string printers = b.root + "/impresoras.txt";
-  // BENCH_KEEP_REPORT=1 keeps the last report printed as report.txt, to look at.
-  const std::string print = std::getenv("BENCH_KEEP_REPORT") ? "cp {archivo} " + b.root + "/report.txt" : "/bin/true {archivo}";
-  std::ofstream(printers) << "LPT1. = " << print << "\n";
-  ::setenv("VEKTORA_IMPRESORAS", printers.c_str(), 1);
+  const bench::Books b = bench::books_at(folder, bench::books_config(lines));
+  bench::print_to_nowhere(b);
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "01");
-  if (mode == "cs08") return run("V96CS08", "S{Enter}{Enter}I{Enter}{Enter}{Enter}{Enter}12{Enter}A", mc) ? 0 : 1;
+  if (mode == "cs08") return bench::run_with_keys("V96CS08", "S{Enter}{Enter}I{Enter}{Enter}{Enter}{Enter}12{Enter}A", mc) ? 0 : 1;
   const auto [code, third] = first_centre_posting();
   if (code.empty()) return 1;
-  return run("V96CS06", "S{Enter}{Enter}I" + code + "{Enter}" + third + "{Enter}S1{Enter}12{Enter}", mc) ? 0 : 1;
+  return bench::run_with_keys("V96CS06", "S{Enter}{Enter}I" + code + "{Enter}" + third + "{Enter}S1{Enter}12{Enter}", mc) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekcentres";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const std::string n = std::to_string(lines), self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekcentres");
+  if (!bench::prepare_in_child(a)) return 1;
 
-  struct Side {
-    const char* name;
-    const char* mode;
-    std::vector<double> seconds;
-    long peak_kb = 0;
-    bool failed = false;
-  };
-  std::vector<Side> sides = {{"(a) plain read of the year", "read", {}},
-                             {"(c) V96CS08, periods 01-12", "cs08", {}},
-                             {"(d) V96CS06, periods 1-12", "cs06", {}}};
-  for (int turn = 0; turn < 3; ++turn)
-    for (Side& s : sides) {
-      const bench::Measure m = bench::spawn({self, "--child", s.mode, folder, n});
-      s.failed = s.failed || m.status != 0;
-      s.seconds.push_back(m.seconds);
-      s.peak_kb = std::max(s.peak_kb, m.peak_kb);
-    }
-  std::printf("\n%ld lines, median of three runs in turns\n%-32s %10s %10s\n", lines, "", "seconds", "peak MB");
-  for (const Side& s : sides) {
-    if (s.failed) std::printf("%-32s failed\n", s.name);
-    else std::printf("%-32s %10.3f %10.1f\n", s.name, bench::median(s.seconds), s.peak_kb / 1024.0);
-  }
-  const double read = bench::median(sides[0].seconds);
-  std::printf("\n(c) %.2fx the plain read (goal 2x), (d) %.2fx (goal 1x)\n", bench::median(sides[1].seconds) / read,
-              bench::median(sides[2].seconds) / read);
+  std::vector<bench::Side> sides = {{"(a) plain read of the year", bench::child_argv("read", a)},
+                                    {"(c) V96CS08, periods 01-12", bench::child_argv("cs08", a)},
+                                    {"(d) V96CS06, periods 1-12", bench::child_argv("cs06", a)}};
+  bench::run_in_turns(sides, 3, false);
+  std::printf("\n%ld lines, median of three runs in turns\n", a.lines);
+  bench::print_header("", 32);
+  for (const bench::Side& s : sides) bench::print_row(s, 32);
+  const double read = sides[0].median();
+  std::printf("\n(c) %.2fx the plain read (goal 2x), (d) %.2fx (goal 1x)\n", sides[1].median() / read,
+              sides[2].median() / read);
   return 0;
 }

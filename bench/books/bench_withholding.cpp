@@ -28,6 +28,7 @@
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "catalog/codes.h"
 #include "catalog/layouts.h"
 #include "platform/console/console.h"
@@ -43,20 +44,6 @@ using namespace vek;
 namespace fs = std::filesystem;
 
 namespace {
-
-bench::BooksConfig config(long lines) {
-  bench::BooksConfig c;
-  c.lines = lines;
-  return c;
-}
-
-bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config = config(lines);
-  return b;
-}
 
 // The third parties' codes, in the table's order.
 std::vector<std::string> third_parties() {
@@ -120,14 +107,6 @@ int add_withholding(const bench::Books& b) {
   return 0;
 }
 
-bool run(const char* routine, const std::string& keys, MemoryConsole& mc) {
-  mc.keys(keys);
-  run_routine(routine);
-  db().close_all();
-  if (mc.keys_pending() != 0) std::fprintf(stderr, "%s did not end:\n%s\n", routine, mc.dump().c_str());
-  return mc.keys_pending() == 0;
-}
-
 // V96RET2's run gathered as the screen gathers it, then two certificates
 // to the printer, the second one timed: its milliseconds on stdout.
 bool second_certificate(const std::vector<std::string>& thirds) {
@@ -158,25 +137,23 @@ bool second_certificate(const std::vector<std::string>& thirds) {
 int child(const std::string& mode, const std::string& folder, long lines) {
   MemoryConsole mc;
   ConScope scope(mc);
+  const bench::BooksConfig c = bench::books_config(lines);
   if (mode == "prepare" || mode == "prepare-reuse") {
-    if (const int r = bench::prepare_year(folder, config(lines), mode == "prepare-reuse")) return r;
+    if (const int r = bench::prepare_year(folder, c, mode == "prepare-reuse")) return r;
     reset_state();
-    return add_withholding(books_at(folder, lines));
+    return add_withholding(bench::books_at(folder, c));
   }
   mc.set_margin(1);
   reset_state();
-  const bench::Books b = books_at(folder, lines);
-  const std::string printers = b.root + "/impresoras.txt";
-  const std::string print = std::getenv("BENCH_KEEP_REPORT") ? "cp {archivo} " + b.root + "/report.txt" : "/bin/true {archivo}";
-  std::ofstream(printers) << "LPT1. = " << print << "\nNODOSIMP = " << print << "\n";
-  ::setenv("VEKTORA_IMPRESORAS", printers.c_str(), 1);
+  const bench::Books b = bench::books_at(folder, c);
+  bench::print_to_nowhere(b, {"LPT1.", "NODOSIMP"});
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "12");
   st().HMEMPR = st().DIRSYS + "VEKEMPR";  // the company table, as the start-up names it
   st().HMEMPR2 = st().HMEMPR + ".VEK";
-  if (mode == "ret5") return run("V96RET5", "S{Enter}{Enter}IA2365{Enter}S1{Enter}12{Enter}", mc) ? 0 : 1;
+  if (mode == "ret5") return bench::run_with_keys("V96RET5", "S{Enter}{Enter}IA2365{Enter}S1{Enter}12{Enter}", mc) ? 0 : 1;
   const std::vector<std::string> thirds = third_parties();
-  if (mode == "cert1") return run("V96RET2", "S{Enter}{Enter}{Enter}IA" + trim(thirds[0]) + "{Enter}SS", mc) ? 0 : 1;
+  if (mode == "cert1") return bench::run_with_keys("V96RET2", "S{Enter}{Enter}{Enter}IA" + trim(thirds[0]) + "{Enter}SS", mc) ? 0 : 1;
   return second_certificate(thirds) ? 0 : 1;
 }
 
@@ -184,42 +161,28 @@ int child(const std::string& mode, const std::string& folder, long lines) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekwithhold";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const std::string n = std::to_string(lines), self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
-  struct Side {
-    std::string name, mode;
-    std::vector<double> seconds;
-    long peak_kb = 0;
-  };
-  std::vector<Side> sides = {{"(a) plain read of the year", "read", {}},
-                             {"(d) V96RET5 2365, periods 1-12", "ret5", {}},
-                             {"(e) V96RET2 to its first certificate", "cert1", {}}};
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekwithhold");
+  if (!bench::prepare_in_child(a)) return 1;
+  std::vector<bench::Side> sides = {{"(a) plain read of the year", bench::child_argv("read", a)},
+                                    {"(d) V96RET5 2365, periods 1-12", bench::child_argv("ret5", a)},
+                                    {"(e) V96RET2 to its first certificate", bench::child_argv("cert1", a)}};
+  // The second certificate times itself, its milliseconds written out.
   std::vector<double> second;
-  const std::string out = folder + "/second.txt";
-  for (int turn = 0; turn < 3; ++turn) {
-    if (bench::spawn({self, "--child", "second", folder, n}, out).status != 0) return 1;
+  const std::string out = a.folder + "/second.txt";
+  const auto time_second = [&] {
+    if (bench::spawn(bench::child_argv("second", a), out).status != 0) return false;
     double ms = 0;
     std::ifstream(out) >> ms;
     second.push_back(ms);
-    for (Side& s : sides) {
-      const bench::Measure m = bench::spawn({self, "--child", s.mode, folder, n});
-      if (m.status != 0) {
-        std::printf("%s failed (status %d)\n", s.name.c_str(), m.status);
-        return 1;
-      }
-      s.seconds.push_back(m.seconds);
-      s.peak_kb = std::max(s.peak_kb, m.peak_kb);
-    }
-  }
-  std::printf("\n%ld lines, median of three\n%-36s %10s %10s\n", lines, "side", "seconds", "peak MB");
-  for (const Side& s : sides)
-    std::printf("%-36s %10.3f %10.1f\n", s.name.c_str(), bench::median(s.seconds), s.peak_kb / 1024.0);
-  const double read = bench::median(sides[0].seconds);
-  std::printf("\nV96RET5: %.2fx the plain read\n", bench::median(sides[1].seconds) / read);
-  std::printf("V96RET2 to its first certificate: %.2fx the plain read\n", bench::median(sides[2].seconds) / read);
+    return true;
+  };
+  if (!bench::run_in_turns(sides, 3, true, time_second)) return 1;
+  std::printf("\n%ld lines, median of three\n", a.lines);
+  bench::print_header("side", 36);
+  for (const bench::Side& s : sides) bench::print_row(s, 36);
+  const double read = sides[0].median();
+  std::printf("\nV96RET5: %.2fx the plain read\n", sides[1].median() / read);
+  std::printf("V96RET2 to its first certificate: %.2fx the plain read\n", sides[2].median() / read);
   std::printf("the second certificate: %.1f ms\n", bench::median(second));
   return 0;
 }
