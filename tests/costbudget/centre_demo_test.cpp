@@ -1,7 +1,6 @@
 // The cost-centre reports and ledgers over the demo company's posted
 // quarter (the installer's vouchers, posted through the posting service):
 // the payroll and the services by centre 01 (administration) and 02 (sales).
-#include "install/demo_books.h"
 #include "tests/statements/statement_fixture.h"
 
 namespace vek::test {
@@ -9,14 +8,7 @@ namespace {
 
 class DemoCentres : public StatementTest {
  protected:
-  void write_books() override {
-    install::Settings s;
-    s.today = Date::ymd(2026, 3, 15);
-    s.demo = true;
-    s.demo_books = true;
-    install::demo_books(s);
-    build_file_names();
-  }
+  bool on_demo_quarter() const override { return true; }
   std::string first_with(const std::string& file, const std::string& text) {
     for (const std::string& l : page(file))
       if (l.find(text) != std::string::npos) return l;

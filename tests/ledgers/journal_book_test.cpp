@@ -5,7 +5,6 @@
 
 #include "books_fixture.h"
 #include "catalog/layouts.h"
-#include "install/demo_books.h"
 #include "platform/table/table.h"
 
 namespace vek::test {
@@ -134,14 +133,7 @@ std::string amount_at(const std::string& line, size_t at, size_t width) {
 
 class DemoBooks : public BooksTest {
  protected:
-  void write_books() override {
-    install::Settings s;
-    s.today = Date::ymd(2026, 3, 15);
-    s.demo = true;
-    s.demo_books = true;
-    install::demo_books(s);
-    build_file_names();
-  }
+  bool on_demo_quarter() const override { return true; }
 };
 
 TEST_F(DemoBooks, JournalSumsEqualTheLedgersMovement) {

@@ -2,7 +2,6 @@
 // posted quarter (the installer's vouchers, posted through the posting
 // service): the whole statement and a class of it to the report file,
 // and the trial balances to the spreadsheet.
-#include "install/demo_books.h"
 #include "statement_fixture.h"
 #include "statements/modules.h"
 #include "tests/support/readers.h"
@@ -12,14 +11,7 @@ namespace {
 
 class DemoQuarter : public StatementTest {
  protected:
-  void write_books() override {
-    install::Settings s;
-    s.today = Date::ymd(2026, 3, 15);
-    s.demo = true;
-    s.demo_books = true;
-    install::demo_books(s);
-    build_file_names();
-  }
+  bool on_demo_quarter() const override { return true; }
 
   // The answers of a run: the output (the PDF file for the documents; the
   // annexes go where the last report went), the option prompts (all

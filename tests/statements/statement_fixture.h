@@ -29,6 +29,7 @@ class StatementTest : public vek::testing::StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
+    if (on_demo_quarter()) tree.with_demo_books();
     State& s = st();
     s.USUACOD = "HM ";
     s.CODEMP = "01";
@@ -50,8 +51,13 @@ class StatementTest : public vek::testing::StartedProgram {
     ::setenv("VEKTORA_IMPRESORAS", (root + "/printers.txt").c_str(), 1);
     write_books();
   }
+  // Over the demo company's posted quarter (the installer's vouchers, posted
+  // through the posting service) instead of the small master.
+  virtual bool on_demo_quarter() const { return false; }
   // The accounts master the statements run on.
-  virtual void write_books() { small_books().write(resolve(st().HMAE)); }
+  virtual void write_books() {
+    if (!on_demo_quarter()) small_books().write(resolve(st().HMAE));
+  }
   void TearDown() override {
     ::unsetenv("VEKTORA_IMPRESORAS");
     con().set_device(Device::Screen);
