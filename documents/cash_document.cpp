@@ -71,17 +71,28 @@ void single_rule(DocumentPage& p, int row, const char* left, const char* mark, c
   p.put(row, 0, r);
 }
 
-void boxed_line(DocumentPage& p, int row, const JournalLine& l) {
-  for (int c : kRules) p.put(row, c, L("│"));
-  p.put(row, 1, account_of(l));
+// Where a voucher's line puts its fields: the boxed voucher and the
+// 80-column text file print the same fields at their own columns.
+struct LineColumns {
+  int account, detail, date, type, debit, credit, record;
+  const char* picture;
+};
+
+void voucher_line(DocumentPage& p, int row, const JournalLine& l, const LineColumns& c) {
+  p.put(row, c.account, account_of(l));
   p.put(row, 9, third_of(l) + "  " + centre_of(l));
   p.put(row, 24, l.number);
-  p.put(row, 32, padr(l.detail, 35).substr(0, 35));
-  p.put(row, 69, line_date(l.date));
-  p.put(row, 79, l.type);
-  p.put(row, 87, transform(l.debit, kBoxedPicture));
-  p.put(row, 107, transform(l.credit, kBoxedPicture));
-  p.put(row, 127, str_int(l.record, 4));
+  p.put(row, c.detail, padr(l.detail, 35).substr(0, 35));
+  p.put(row, c.date, line_date(l.date));
+  p.put(row, c.type, l.type);
+  p.put(row, c.debit, transform(l.debit, c.picture));
+  p.put(row, c.credit, transform(l.credit, c.picture));
+  p.put(row, c.record, str_int(l.record, 4));
+}
+
+void boxed_line(DocumentPage& p, int row, const JournalLine& l) {
+  for (int c : kRules) p.put(row, c, L("│"));
+  voucher_line(p, row, l, {1, 32, 69, 79, 87, 107, 127, kBoxedPicture});
 }
 
 // The frame, the lines (on as many pages as they need) and the closing
@@ -169,15 +180,7 @@ void text_heading(DocumentPage& p, int row) {
 }
 
 void text_line(DocumentPage& p, int row, const JournalLine& l) {
-  p.put(row, 0, account_of(l));
-  p.put(row, 9, third_of(l) + "  " + centre_of(l));
-  p.put(row, 24, l.number);
-  p.put(row, 30, padr(l.detail, 35).substr(0, 35));
-  p.put(row, 66, line_date(l.date));
-  p.put(row, 75, l.type);
-  p.put(row, 76, transform(l.debit, kMovementPicture));
-  p.put(row, 92, transform(l.credit, kMovementPicture));
-  p.put(row, 110, str_int(l.record, 4));
+  voucher_line(p, row, l, {0, 30, 66, 75, 76, 92, 110, kMovementPicture});
 }
 
 // The unboxed voucher from `top` (10 for a receipt, 18 under a cheque):
