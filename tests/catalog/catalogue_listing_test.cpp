@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/output/output.h"
+#include "tests/support/printed.h"
 #include "tests/catalog/catalogue_fixture.h"
 #include "tests/support/readers.h"
 
@@ -52,11 +53,7 @@ class CatalogueListing : public CatalogueTest {
     const std::string path = output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\" + name));
     if (!std::filesystem::exists(path)) return {};
     EXPECT_TRUE(output::read_file(path, b));
-    std::vector<std::string> rows;
-    const std::string p = output::as_printed(b);
-    for (size_t at = 0, e; (e = p.find("\r\n", at)) != std::string::npos; at = e + 2)
-      rows.push_back(rtrim(p.substr(at, e - at)));
-    return rows;
+    return printed_lines(b);
   }
   static std::string joined(const std::vector<std::string>& rows) {
     std::string s;

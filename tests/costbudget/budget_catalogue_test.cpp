@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "platform/output/output.h"
+#include "tests/support/printed.h"
 #include "tests/costbudget/budget_fixture.h"
 
 namespace vek::testing {
@@ -271,10 +272,8 @@ TEST_F(BudgetCatalogue, TheListingGoesToItsFileWithoutPrinterCodes) {
   const std::string path = output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\PRESCAT.TXT"));
   ASSERT_TRUE(output::read_file(path, bytes)) << path;
   for (char ch : {'\x0e', '\x0f', '\x12', '\x1b'}) EXPECT_EQ(bytes.find(ch), std::string::npos) << int(ch);
-  std::vector<std::string> lines;
+  const std::vector<std::string> lines = printed_lines(bytes);
   const std::string p = output::as_printed(bytes);
-  for (size_t at = 0, e; (e = p.find("\r\n", at)) != std::string::npos; at = e + 2)
-    lines.push_back(rtrim(p.substr(at, e - at)));
   ASSERT_GT(lines.size(), 9u) << p;
   EXPECT_NE(lines[2].find("CATALOGO DE PRESUPUESTO"), std::string::npos) << p;
   EXPECT_NE(lines[3].find("Nivel 251"), std::string::npos) << p;

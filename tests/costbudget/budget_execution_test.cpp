@@ -8,6 +8,7 @@
 
 #include "costbudget/budget_execution.h"
 #include "platform/output/output.h"
+#include "tests/support/printed.h"
 #include "tests/costbudget/budget_fixture.h"
 
 namespace vek::testing {
@@ -72,11 +73,7 @@ class BudgetExecution : public BudgetTest {
     std::string b;
     const std::string path = output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\PRES.TXT"));
     if (!output::read_file(path, b)) return {};
-    std::vector<std::string> rows;
-    const std::string p = output::as_printed(b);
-    for (size_t at = 0, e; (e = p.find("\r\n", at)) != std::string::npos; at = e + 2)
-      rows.push_back(rtrim(p.substr(at, e - at)));
-    return rows;
+    return printed_lines(b);
   }
   static std::string joined(const std::vector<std::string>& rows) {
     std::string s;

@@ -22,6 +22,7 @@
 #include "shell/state.h"
 #include "small_books.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/printed.h"
 
 namespace vek::test {
 
@@ -99,13 +100,7 @@ class StatementTest : public vek::testing::StartedProgram {
   std::string file(const std::string& name = "BALANCE") const {
     return read(resolve("\\VEKTORA\\VEKTXT\\" + name + ".TXT"));
   }
-  static std::vector<std::string> lines_of(const std::string& bytes) {
-    std::vector<std::string> rows;
-    const std::string p = output::as_printed(bytes);
-    for (size_t at = 0, e; (e = p.find("\r\n", at)) != std::string::npos; at = e + 2)
-      rows.push_back(rtrim(p.substr(at, e - at)));
-    return rows;
-  }
+  static std::vector<std::string> lines_of(const std::string& bytes) { return vek::testing::printed_lines(bytes); }
   std::vector<std::string> page(const std::string& name = "BALANCE") const { return lines_of(file(name)); }
   std::string printed() const { return read(tree.root() + "/printed"); }
   int jobs() const {
