@@ -41,18 +41,7 @@ class BudgetCatalogue : public BudgetTest {
     return keys;
   }
   // "Si" to Continuar and the keys, with no F10 added.
-  void run(const std::string& keys) {
-    mc.keys("S" + keys);
-    try {
-      run_routine("V96PRE1");
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-  }
+  void run(const std::string& keys) { run_keys("V96PRE1", "S" + keys); }
   // Concepts 5 .. 519530 and an execution row below the last.
   static void family() {
     expense_chain({"519530"});

@@ -57,18 +57,7 @@ class BudgetExecution : public BudgetTest {
   }
   // "Si" to the opening, the title and date of the dialog, "Pantalla",
   // the keys; each report's viewer left with Esc.
-  void run(const std::string& routine, const std::string& keys) {
-    mc.keys("S{Enter}{Enter}P" + keys);
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-  }
+  void run(const std::string& routine, const std::string& keys) { run_keys(routine, "S{Enter}{Enter}P" + keys); }
   static std::vector<std::string> lines() {
     std::string b;
     const std::string path = output::find_nocase(resolve("\\VEKTORA\\VEKTXT\\PRES.TXT"));
