@@ -91,9 +91,11 @@ std::map<std::string, std::string> table_rows() {
   bool inside = false;
   std::smatch m;
   for (std::string line; std::getline(doc, line);) {
-    if (line.rfind("## ", 0) == 0) inside = line == "## Routines";
-    else if (inside && std::regex_search(line, m, kRow))
+    if (line.rfind("## ", 0) == 0) {
+      inside = line == "## Routines";
+    } else if (inside && std::regex_search(line, m, kRow)) {
       EXPECT_TRUE(rows.emplace(m[1], m[2]).second) << "two rows for " << m[1];
+    }
   }
   return rows;
 }
