@@ -18,14 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using sheet::Value;
 using Kind = sheet::Value::Kind;
-using Status = ImportOutcome::Status;
+using Status = WorkbookImport::Status;
 using table::FieldSpec;
 
 constexpr int kTextWidth = 80;
 constexpr int kNumberWidth = 15, kNumberDecimals = 2;
 
-ImportOutcome refused(std::string message, Status status = Status::Refused) {
-  ImportOutcome out;
+WorkbookImport refused(std::string message, Status status = Status::Refused) {
+  WorkbookImport out;
   out.status = status;
   out.message = std::move(message);
   return out;
@@ -95,7 +95,7 @@ void put_cell(table::Table& t, const FieldSpec& f, const Value& v) {
 
 }  // namespace
 
-ImportOutcome plan_import(const std::string& book, ImportPlan& plan) {
+WorkbookImport plan_import(const std::string& book, ImportPlan& plan) {
   plan = ImportPlan{};
   std::string why;
   if (!sheet::read_first_sheet(book, plan.grid, &why)) return refused(from_utf8(why), Status::Failed);
@@ -124,7 +124,7 @@ ImportOutcome plan_import(const std::string& book, ImportPlan& plan) {
   return {};
 }
 
-ImportOutcome write_import(const ImportPlan& plan, const std::string& target_in) {
+WorkbookImport write_import(const ImportPlan& plan, const std::string& target_in) {
   // A name without extension is a .DBF, as every open of it will read it.
   const std::string target =
       output::find_nocase(fs::path(target_in).has_extension() ? target_in : target_in + ".DBF");
@@ -147,7 +147,7 @@ ImportOutcome write_import(const ImportPlan& plan, const std::string& target_in)
   std::string why;
   const std::string temp = output::make_temp(dir.string(), "." + fs::path(target).filename().string() + ".", &why);
   if (temp.empty()) return refused(L("No se pudo crear la tabla: ") + from_utf8(why), Status::Failed);
-  ImportOutcome out;
+  WorkbookImport out;
   try {
     table::Table::create(temp, plan.fields);
     auto t = table::Table::open(temp, table::OpenMode::Exclusive);
@@ -174,7 +174,7 @@ void IMPORTA() {
   const std::string target = set.text("IMPORTA", "TABLA");
   if (!set.ok()) return kit::tell(set.problems());
   ImportPlan plan;
-  ImportOutcome r = plan_import(output::find_nocase(resolve(book)), plan);
+  WorkbookImport r = plan_import(output::find_nocase(resolve(book)), plan);
   if (!r.ok()) return kit::tell({r.message});
   kit::tell({L("Columnas del libro: ") + std::to_string(plan.fields.size())});
   r = write_import(plan, resolve(target));

@@ -21,7 +21,7 @@
 //
 //   yearend::ImportPlan plan;
 //   if (auto r = yearend::plan_import(book, plan); !r.ok) return kit::tell({r.message});
-//   yearend::ImportOutcome w = yearend::write_import(plan, "/datos/VEKTORA/ARC/SALDOS.DBF");
+//   yearend::WorkbookImport w = yearend::write_import(plan, "/datos/VEKTORA/ARC/SALDOS.DBF");
 #pragma once
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ struct ImportPlan {
   sheet::Grid grid;
 };
 
-struct ImportOutcome {
+struct WorkbookImport {
   enum class Status { Done, Refused, Busy, Failed };
   Status status = Status::Done;
   std::string message;  // CP850, when not Done
@@ -47,11 +47,11 @@ struct ImportOutcome {
 // Reads the workbook at `book` (a path of this machine) and checks it
 // whole; Refused names the column or the cell, Failed says why the file
 // could not be read.
-ImportOutcome plan_import(const std::string& book, ImportPlan& plan);
+WorkbookImport plan_import(const std::string& book, ImportPlan& plan);
 // Writes the planned table at `target` (a path of this machine; ".DBF"
 // when it has no extension): Busy when the target is open elsewhere, Failed with the
 // cause (nothing of the new table left) when it cannot be written.
-ImportOutcome write_import(const ImportPlan& plan, const std::string& target);
+WorkbookImport write_import(const ImportPlan& plan, const std::string& target);
 
 void IMPORTA();
 

@@ -137,9 +137,9 @@ bool hold_months(const std::string& folder, const std::string& dir, const std::s
 
 }  // namespace
 
-long change_line_third_parties(Table& movement, const std::vector<CodeChange>& changes) {
+long change_line_third_parties(Table& movement, const std::vector<CodeRename>& changes) {
   std::map<std::string, std::string> to;
-  for (const CodeChange& c : changes) to.emplace(c.from, c.to);
+  for (const CodeRename& c : changes) to.emplace(c.from, c.to);
   auto named = [&](const Table& t) { return to.count(catalog::third_party_of(t.c("HOCODIGO"))) > 0; };
   return movement.for_each(named, [&](Table& t) {
     const std::string code = t.c("HOCODIGO");
@@ -163,7 +163,7 @@ long CAMBIA222(Table& movement, RepairSet& set) {
 }
 
 MonthsOutcome change_over_months(const std::string& folder, const std::string& company, const std::string& year,
-                                 const CodeChange& change, bool with_totals) {
+                                 const CodeRename& change, bool with_totals) {
   MonthsOutcome out;
   const std::string dir = resolve(folder) + "/";
   try {

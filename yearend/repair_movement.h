@@ -40,7 +40,7 @@ namespace vek::yearend {
 
 // The live lines whose third-party part (positions 11-20 of HOCODIGO) a
 // change names get its new code. The count.
-long change_line_third_parties(table::Table& movement, const std::vector<CodeChange>& changes);
+long change_line_third_parties(table::Table& movement, const std::vector<CodeRename>& changes);
 
 // The routines over the data set's items: the count of lines changed, or
 // -1 (nothing changed) when an item is missing or wrong; `set` then names
@@ -59,7 +59,7 @@ struct MonthsOutcome {
 // `folder` (backslash form); `with_totals` when the folder is the
 // company-year's own.
 MonthsOutcome change_over_months(const std::string& folder, const std::string& company, const std::string& year,
-                                 const CodeChange& change, bool with_totals);
+                                 const CodeRename& change, bool with_totals);
 
 void PORSAPO();
 

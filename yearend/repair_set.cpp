@@ -60,8 +60,8 @@ std::string RepairSet::text(std::string_view routine, std::string_view item) {
   return {};
 }
 
-std::vector<CodeChange> check_digit_changes(const std::vector<std::string>& ten, const std::vector<std::string>& nine) {
-  std::vector<CodeChange> out;
+std::vector<CodeRename> check_digit_changes(const std::vector<std::string>& ten, const std::vector<std::string>& nine) {
+  std::vector<CodeRename> out;
   for (const auto* list : {&ten, &nine})
     for (const std::string& n : *list)
       if (!n.empty())

@@ -25,15 +25,15 @@
 namespace vek::yearend {
 
 // A stored third-party code (ten characters) and what it becomes.
-struct CodeChange {
+struct CodeRename {
   std::string from, to;
-  bool operator==(const CodeChange&) const = default;
+  bool operator==(const CodeRename&) const = default;
 };
 // The changes that drop the check digit: a ten-character number of `ten`
 // loses its last character, a nine-character number of `nine` (stored
 // behind one blank) too; both end right-aligned ("9001112223" becomes
 // " 900111222", " 900111222" becomes "  90011122").
-std::vector<CodeChange> check_digit_changes(const std::vector<std::string>& ten,
+std::vector<CodeRename> check_digit_changes(const std::vector<std::string>& ten,
                                             const std::vector<std::string>& nine);
 
 inline constexpr const char* kRepairSet = "\\VEKTORA\\SYS\\REPARA.TXT";

@@ -94,10 +94,10 @@ long delete_third_parties(Table& thirds, const std::vector<std::string>& numbers
                          [](Table& t) { t.delete_record(); });
 }
 
-long rename_third_parties(Table& thirds, const std::vector<CodeChange>& changes, std::string* why) {
+long rename_third_parties(Table& thirds, const std::vector<CodeRename>& changes, std::string* why) {
   std::map<std::string, std::string> to;  // stored code -> new code, of codes present
   thirds.set_order(1);
-  for (const CodeChange& c : changes)
+  for (const CodeRename& c : changes)
     if (thirds.seek_exact(c.from)) to[c.from] = c.to;
   // Two third parties under one code would leave one of them unreachable
   // by its number: refused before anything moves.

@@ -42,7 +42,7 @@ long delete_third_parties(table::Table& thirds, const std::vector<std::string>& 
 // new code. Refused (nothing changed, `why` names the code, CP850) when a
 // new code is already a third party's that is not itself renamed, or two
 // codes would become one. The count, or -1 when refused.
-long rename_third_parties(table::Table& thirds, const std::vector<CodeChange>& changes, std::string* why);
+long rename_third_parties(table::Table& thirds, const std::vector<CodeRename>& changes, std::string* why);
 
 void UNIRTER();
 void BORRAT();

@@ -77,7 +77,7 @@ TEST(CheckDigit, TheShortenedCodeIsRightAligned) {
   // The second list once became " 90011122 ": blank, characters 2 to 9 and
   // a trailing blank, which no search by number ever finds.
   EXPECT_EQ(yearend::check_digit_changes({"9001112223"}, {"900111222"}),
-            (std::vector<yearend::CodeChange>{{"9001112223", " 900111222"}, {" 900111222", "  90011122"}}));
+            (std::vector<yearend::CodeRename>{{"9001112223", " 900111222"}, {" 900111222", "  90011122"}}));
 }
 
 // ---- UNIRTER ---------------------------------------------------------------------------
