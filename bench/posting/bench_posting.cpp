@@ -5,22 +5,28 @@
 // the control totals). 500 sub-accounts with their levels, 2,000 third
 // parties, 20 cost centres; vouchers of four balanced lines of mixed kinds.
 //
-// Durability, the same on both sides: a line is on the disk when the call
-// returns. Ours fdatasyncs the journal (and the folder once it is named)
-// before any table is written, every written file before the commit point,
-// and the commit point (the journal's zeroed header) before it returns;
-// SQLite runs journal_mode=DELETE with synchronous=EXTRA, which syncs its
-// journal (and the folder) before writing the database, the database before
-// deleting the journal, and the folder after the deletion (with FULL the
-// deletion is not synced, and a power cut can bring the journal back and
-// undo a commit already reported).
+// Durability, the same on every side: a line is on the disk when the call
+// returns. Ours appends the group's new bytes and its end record to its
+// redo journal and waits for one flush of it (which also flushes the table
+// files the previous group wrote) before writing the tables; the tables
+// are then written without a flush, the journal holding the group until
+// the next one's flush.
+// SQLite runs twice, in its two settings that give the same:
+//   WAL, synchronous=FULL: the commit's frames appended to the write-ahead
+//     log and the log synced once per commit (checkpoints now and then);
+//     the setting an SQL user picks for this durability.
+//   DELETE, synchronous=EXTRA: the rollback journal (and the folder) synced
+//     before the database is written, the database before the journal is
+//     deleted, and the folder after the deletion (with FULL the deletion is
+//     not synced, and a power cut can bring the journal back and undo a
+//     commit already reported).
 //
 // The movement's HOREGI is N 5 in the company layout, so a real month holds
 // at most 99,999 lines (the 100,000th is refused); here it is N 6 so that
 // 100,000 lines fit in one month.
 //
-// The two sides take turns, 1,000 lines each, and each side's time is the
-// sum of its turns.
+// The sides take turns, 1,000 lines each, and each side's time is the sum
+// of its turns.
 //
 // Usage: bench_posting [lines=100000] [folder=/tmp] [ours|sqlite|both]
 #include <sqlite3.h>
@@ -213,7 +219,7 @@ struct Lite {
   Sql q;
   sqlite3_stmt *begin, *commit, *mov, *third, *reg, *counter, *tot_d, *tot_c, *lev_d, *lev_c, *post_d, *post_c,
       *own_d, *own_c, *cen_d, *cen_c;
-  void open(const std::string& dir);
+  void open(const std::string& dir, bool wal);
   double post(uint64_t from, uint64_t to);
   void close() {
     for (auto* s : q.all) sqlite3_finalize(s);
@@ -221,12 +227,17 @@ struct Lite {
   }
 };
 
-void Lite::open(const std::string& dir) {
-  std::string path = dir + "books.sqlite";
+void Lite::open(const std::string& dir, bool wal) {
+  std::string path = dir + (wal ? "wal.sqlite" : "delete.sqlite");
   std::filesystem::remove(path);
   check(sqlite3_open(path.c_str(), &q.db), q.db, "open");
-  q.exec("PRAGMA journal_mode=DELETE");
-  q.exec("PRAGMA synchronous=EXTRA");
+  if (wal) {
+    q.exec("PRAGMA journal_mode=WAL");
+    q.exec("PRAGMA synchronous=FULL");
+  } else {
+    q.exec("PRAGMA journal_mode=DELETE");
+    q.exec("PRAGMA synchronous=EXTRA");
+  }
   std::string cols;
   for (int m = 1; m <= 13; ++m) cols += ", d" + strzero(m, 2) + " INTEGER DEFAULT 0, c" + strzero(m, 2) + " INTEGER DEFAULT 0";
   std::string nums;
@@ -347,29 +358,38 @@ int main(int argc, char** argv) {
   std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(dir);
   const bool with_ours = mode != "sqlite", with_lite = mode != "ours";
-  std::printf("durability per line: ours fdatasyncs its journal before writing, the written tables before "
-              "its commit point and the commit point; SQLite journal_mode=DELETE, synchronous=EXTRA\n");
+  std::printf("durability per line: ours one flush wait (its redo journal, with the previous line's table "
+              "files); SQLite (1) journal_mode=WAL, synchronous=FULL; (2) journal_mode=DELETE, "
+              "synchronous=EXTRA\n");
   if (with_ours) open_ours(dir);
-  Lite lite_books;
-  if (with_lite) lite_books.open(dir);
-  // Both sides take turns, a batch each, so that the disk's slow and quick
-  // spells (flush times vary several-fold on a shared machine) fall on both.
+  Lite wal_books, delete_books;
+  if (with_lite) wal_books.open(dir, true), delete_books.open(dir, false);
+  // The sides take turns, a batch each, so that the disk's slow and quick
+  // spells (flush times vary several-fold on a shared machine) fall on all.
   constexpr uint64_t kBatch = 1000;
-  double ours = 0, lite = 0;
+  double ours = 0, wal = 0, del = 0;
   for (uint64_t from = 0; from < n; from += kBatch) {
     const uint64_t to = std::min(n, from + kBatch);
     if (with_ours) ours += post_ours(from, to);
-    if (with_lite) lite += lite_books.post(from, to);
+    if (with_lite) wal += wal_books.post(from, to), del += delete_books.post(from, to);
   }
+  auto rate = [&](const char* who, double s) {
+    std::printf("%-34s %llu lines in %.2f s = %.0f lines/s\n", who, static_cast<unsigned long long>(n), s, n / s);
+  };
   if (with_ours) {
     close_ours();
-    std::printf("ours:   %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), ours, n / ours);
+    rate("ours:", ours);
   }
   if (with_lite) {
-    lite_books.close();
-    std::printf("sqlite: %llu lines in %.2f s = %.0f lines/s\n", static_cast<unsigned long long>(n), lite, n / lite);
+    wal_books.close();
+    delete_books.close();
+    rate("sqlite WAL, synchronous=FULL:", wal);
+    rate("sqlite DELETE, synchronous=EXTRA:", del);
   }
-  if (ours > 0 && lite > 0) std::printf("ratio ours/sqlite (lines per second): %.2f\n", lite / ours);
+  if (ours > 0 && wal > 0) {
+    std::printf("ratio ours/sqlite WAL+FULL (lines per second): %.2f\n", wal / ours);
+    std::printf("ratio ours/sqlite DELETE+EXTRA (lines per second): %.2f\n", del / ours);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -162,8 +162,50 @@ File& File::operator=(File&& o) noexcept {
   return *this;
 }
 
+namespace {
+// Never destroyed: files closed during the process's end still look here.
+struct Unflushed {
+  std::vector<int> fds;
+  bool lost = false;  // a close could not flush one: its journal must stay
+};
+Unflushed& unflushed() {
+  static auto* u = new Unflushed;
+  return *u;
+}
+}  // namespace
+
+void hold_unflushed(int fd) {
+  auto& u = unflushed().fds;
+  if (std::find(u.begin(), u.end(), fd) == u.end()) u.push_back(fd);
+}
+
+bool any_unflushed() { return !unflushed().fds.empty() || unflushed().lost; }
+
+bool flush_unflushed(const int* also, size_t n) {
+  Unflushed& u = unflushed();
+  if (u.lost) {
+    errno = EIO;
+    return false;
+  }
+  std::vector<int> fds(also, also + n);
+  fds.insert(fds.end(), u.fds.begin(), u.fds.end());
+  if (fds.empty()) return true;
+  if (os().fdatasync_many(fds.data(), fds.size()) != 0) return false;
+  u.fds.clear();
+  return true;
+}
+
 void File::close() {
-  if (fd_ >= 0) os().close(fd_);
+  if (fd_ >= 0) {
+    Unflushed& u = unflushed();
+    auto it = std::find(u.fds.begin(), u.fds.end(), fd_);
+    // Its group's bytes reach the disk before the descriptor goes.
+    if (it != u.fds.end()) {
+      u.fds.erase(it);
+      if (os().fdatasync(fd_) != 0) u.lost = true;
+    }
+    os().close(fd_);
+  }
   fd_ = -1;
 }
 

@@ -89,6 +89,16 @@ class File {
   mutable WriteHook* hook_ = nullptr;
 };
 
+// Files a committed write group wrote without flushing them: its journal
+// holds their new bytes (journal.cpp). The next group's journal flush takes
+// them in the same wait; closing one flushes it first; the process's end
+// flushes the rest.
+void hold_unflushed(int fd);
+// Flushes every held file together with `also`, in one wait. false: a
+// flush failed (errno set); the files stay held.
+bool flush_unflushed(const int* also = nullptr, size_t n = 0);
+bool any_unflushed();
+
 // A cache of fixed-size blocks of one file. Blocks read beyond the end are
 // zeros; writes stay in memory until flush(). Block pointers stay valid until
 // trim() or drop(), which are called only between operations.

@@ -23,6 +23,10 @@ inline constexpr size_t kOffRecordLen = 10;     // uint16
 // that finds it set while nobody holds the file lock knows the group died
 // half way and rolls its journal back before it reads on.
 inline constexpr size_t kOffGroupMark = 12;
+// The same byte at 2: a redo group (journal.cpp) wrote the table and its
+// journal holds the bytes, which may not be flushed yet. Not a dead group;
+// whoever writes the table by other means flushes its files first.
+inline constexpr char kMarkUnflushed = 2;
 // Inside the bytes dBASE reserves for multi-user use (16-27), which other
 // readers ignore: a counter bumped by every write, so another process knows
 // at its next movement that its cached pages are stale.
@@ -111,10 +115,14 @@ inline constexpr size_t kJnlOffCrc = 32;       // uint32
 inline constexpr size_t kJnlHeaderLen = 36;
 inline constexpr uint32_t kJnlApplying = 0;  // the group may have written its tables
 inline constexpr uint32_t kJnlUndone = 1;    // every before-image is back on disk
+inline constexpr uint32_t kJnlRedo = 2;      // a redo group: 'W' records and an 'E' end
 // Records after the header: type (1 byte), payload length (uint32), the
 // payload, crc32 of the group id and the record. 'F' file: number, table,
 // kind, length and change counter at lock time, bare name. 'R' image: file
-// number, offset, the bytes before the group.
+// number, offset, the bytes before the group. 'W' (redo) new bytes: file
+// number, offset, the bytes the group writes there. 'E' (redo) end: the
+// number of 'W' records before it; a redo group without it committed
+// nothing.
 inline constexpr size_t kJnlRecordHead = 5;
 inline constexpr size_t kJnlFileFixed = 21;  // 'F' payload before the name
 

@@ -56,6 +56,8 @@ class Table::Impl {
   void write_back();       // every cached change to the files
   void discard_changes();  // forget every cached change; re-read the header
   void settle_dead_group();  // a mark with no writer: roll back, clear it
+  void flush_journalled(const char* header);  // before a write outside redo groups
+  void seal_journalled();                      // before a file is rewritten whole
   void maybe_checkpoint(); // write back when the caches grow large
   // The caches' clean copies of changed blocks, for a group's before-images.
   void keep_originals(bool on) {
@@ -172,6 +174,7 @@ class Table::Impl {
   Journal* group = nullptr;  // the write group this table belongs to
   uint32_t group_base = 0;         // change counter when the group took it
   bool mark_seen = false;          // the last header read carried a group mark
+  bool mark_unflushed = false;     // ... or a redo group's "not flushed" mark
   bool lock_pending = false;       // lock_file() holds the file byte, not yet the state
   int latch_depth = 0;
   bool latch_write = false;

@@ -1,6 +1,7 @@
-// The write group's rollback journal.
+// The write group's journal: a redo journal, with a rollback journal for
+// the groups that write before their commit.
 //
-// States of a group (WriteGroup), and what holds in each:
+// Redo groups (every group whose writes all wait for its commit):
 //   LOCKED      every table's file lock is held (or the table is exclusive);
 //               changes live only in the engine's caches. Nothing on disk
 //               differs from before the group. A crash loses the changes,
@@ -8,26 +9,71 @@
 //   CAPTURED    commit() has run each table's write-back with the files'
 //               hook catching the writes in memory: the exact bytes the
 //               group will write are known, none written.
-//   JOURNALLED  the before-image of every byte those writes change (and
-//               each file's length) is in the journal file, fsynced, and the
-//               journal's name is in its folder (folder fsynced once).
+//   MARKED      the header mark byte of each table the group writes set to
+//               1 (not flushed): whoever meets it while we are gone looks
+//               for the journal before reading on. A mark with no
+//               committed journal behind it is cleared by the next open.
+//   COMMITTED   the journal file holds the header (state kJnlRedo), the
+//               file records (each table's change counter at lock time), a
+//               'W' record of every changed stretch with its new bytes, and
+//               the 'E' end record; one flush wait made it durable together
+//               with the files the process's previous redo group wrote (so
+//               from here that group needs its journal no more). The first
+//               group of a file also names it and syncs the folder. A crash
+//               from here on leaves a group that recovery rolls forward.
+//   APPLYING    each table in turn, under its update latch: the captured
+//               writes.
+//   DONE        each mark set to 2 (written, not flushed: kMarkUnflushed),
+//               the written files held for the next flush (file.h), the
+//               locks released. Nothing is flushed: the posting is durable
+//               through its journal. The next group of the process writes
+//               its other journal file, and its flush wait flushes these
+//               files; so a journal file is written over only once the
+//               group it holds is on the disk.
+//   ERROR       a write failed while APPLYING: it is tried once more (the
+//               writes can be repeated); if that fails too, the journal is
+//               left hot (our lock on it released), the tables refuse
+//               further use, and the next open rolls the group forward.
+// Whoever writes a table whose mark is 2 outside a redo group (a write
+// without a group, a rollback-journal group) flushes its files first: a
+// redo group is thus on the disk once anyone but a redo group of a journal
+// wrote its tables after it.
+//
+// Rolling forward at recovery, table by table. Each redo group wrote each
+// of its tables' change counter as its value at lock time plus one. The
+// hot journals' committed groups on a table, ordered by that counter, end
+// in a run of consecutive counters: those are replayed in order. A group
+// before a gap is on the disk (whoever wrote in the gap flushed the table
+// or wrote it after a flush), and so is the whole run when the table's
+// counter on the disk is past the run's: such groups are skipped, never
+// written over later bytes. After replaying, the files are synced and the
+// marks cleared. A redo journal without its end record committed nothing
+// and wrote no table: it is dropped.
+//
+// Rollback groups (a memo or an early cache write reaches a file before the
+// commit): their states are
+//   JOURNALLED  the before-image of every byte the writes change (and each
+//               file's length) in the journal file (state kJnlApplying),
+//               flushed in one wait with the group's own table files and
+//               the files held for earlier redo groups; the name in the
+//               folder (folder fsynced once).
 //   APPLYING    each table in turn, under its update latch: the header mark
 //               byte set, then the captured writes. A crash here leaves a
 //               hot journal; the next open, movement or lock rolls it back.
 //   APPLIED     every written file fdatasynced.
-//   DONE        the journal's header zeroed and its name removed, the marks
-//               cleared, the locks released. A crash after the zeroing
-//               leaves the group committed.
+//   DONE        the journal's header zeroed and synced (the commit point),
+//               the marks cleared, the locks released.
 //   ERROR       a write failed while APPLYING: the group is undone from
 //               memory as a recovery would (below); if that fails too, the
 //               journal is left hot (our lock on it released) and the
 //               tables refuse further use.
 //
-// Deciding at recovery whether a hot journal's group had committed: the
-// group writes each table's change counter as exactly its value at lock
-// time plus one. A table whose counter is now higher was written by someone
-// after the group released it, so the group had committed (its zeroing was
-// lost); such a journal is discarded. Otherwise it is undone.
+// Deciding at recovery whether a hot rollback journal's group had
+// committed: the group writes each table's change counter as exactly its
+// value at lock time plus one. A table whose counter is now higher was
+// written by someone after the group released it, so the group had
+// committed (its zeroing was lost); such a journal is discarded. Otherwise
+// it is undone, after the redo groups are replayed (it came after them).
 //
 // Undoing (a recovery, or a failed commit) runs in three steps, each made
 // durable before the next, so that one killed at any write is simply done
@@ -52,9 +98,9 @@
 //
 // File layout (format.h): a header (magic, version, group id, state, length
 // and number of the file records, crc32 of both), the 'F' file records, then
-// 'R' before-images, each record with its own crc32. Reading stops at the
-// first image that fails its check: it was never fsynced, so nothing it
-// covers was written.
+// 'R' before-images (rollback) or 'W' new bytes and an 'E' end (redo), each
+// record with its own crc32 over the group id too. Reading stops at the
+// first record that fails its check: it was never flushed.
 #include "platform/table/journal.h"
 
 #include <dirent.h>
@@ -168,7 +214,8 @@ struct Parsed {
   uint32_t state = fmt::kJnlApplying;
   std::string names;  // the file records as stored, which the header's crc covers
   std::vector<FileEntry> files;
-  std::vector<Image> images;
+  std::vector<Image> images;  // 'R' before-images, or 'W' new bytes (redo)
+  bool ended = false;         // redo: the end record counted every 'W'
 };
 
 // The header of a group: magic, version, id, state, the file records' length
@@ -226,7 +273,7 @@ Reading parse(const std::string& bytes) {
   p.state = get_u32(bytes.data() + fmt::kJnlOffState);
   if (names_len > bytes.size() - kHeaderLen ||
       encode_header(p.id, p.state, bytes.substr(kHeaderLen, names_len), files) != bytes.substr(0, kHeaderLen) ||
-      (p.state != fmt::kJnlApplying && p.state != fmt::kJnlUndone)) {
+      (p.state != fmt::kJnlApplying && p.state != fmt::kJnlUndone && p.state != fmt::kJnlRedo)) {
     r.why = "la cabecera o los nombres del diario no pasan su control";
     return r;
   }
@@ -269,11 +316,17 @@ Reading parse(const std::string& bytes) {
       return r;
     }
   // The images, up to the first that was never made durable.
+  const char image = p.state == fmt::kJnlRedo ? 'W' : 'R';
   while (at + 9 <= bytes.size()) {
     uint32_t len = get_u32(&bytes[at + 1]);
-    if (bytes[at] != 'R' || len < 12 || len > bytes.size() - at - 9) break;
+    if (len > bytes.size() - at - 9) break;
     if (get_u32(&bytes[at + 5 + len]) != record_crc(p.id, &bytes[at], 5 + len)) break;
     const char* q = &bytes[at + 5];
+    if (image == 'W' && bytes[at] == 'E' && len == 4) {
+      p.ended = get_u32(q) == p.images.size();
+      break;
+    }
+    if (bytes[at] != image || len < 12) break;
     uint32_t no = get_u32(q);
     if (no >= p.files.size()) break;
     p.images.push_back({no, get_u64(q + 4), std::string(q + 12, len - 12)});
@@ -312,36 +365,57 @@ void restore_image(const File& f, bool data_file, uint64_t off, std::string byte
 
 }  // namespace
 
-// ---- this process's journal file of each folder ----------------------------------
+// ---- this process's journal files of each folder ---------------------------------
 //
-// One file per process and folder, created by the first group that writes
-// there and reused by the next ones: a group's commit zeroes its header, so
-// between groups it holds nothing to roll back. Removed when the process
-// ends; a dead process's zeroed file is removed by the next scan.
+// Two files per process and folder, created by the first groups that write
+// there and taken in turn by the next ones. A rollback group leaves its
+// file zeroed. A redo group leaves its group in it until the files it
+// wrote are flushed, which the next group's flush wait does: the next group
+// writes the other file, so no group writes over a group whose tables a
+// power cut could still lose. Removed when the process ends, after the held
+// files are flushed; a dead process's files are rolled forward or removed
+// by the next scan.
 
 struct JournalFile {
   File file;
   std::string path;
   bool named = false;  // renamed from .TMP to .JNL, the folder synced
   pid_t pid = 0;
+  bool live = false;   // holds a redo group whose files may not be flushed
 };
 
 class JournalFiles {
  public:
   ~JournalFiles() {
-    for (auto& [folder, j] : open_)
-      if (j->pid == ::getpid() && j->named) ::unlink(j->path.c_str());
+    // The groups' files reach the disk first; when they cannot, the
+    // journals stay for the next open to roll forward.
+    if (!flush_unflushed()) return;
+    for (auto& [folder, p] : pairs_)
+      for (auto& j : p.files)
+        if (j && j->pid == ::getpid() && j->named) ::unlink(j->path.c_str());
   }
-  JournalFile& get(const std::string& folder) {
-    auto it = open_.find(folder);
-    // A forked child's entry is the parent's file; a file whose name is gone
-    // (the folder emptied or restored meanwhile) would hide its groups from
-    // every recovery. Both are replaced by a new file.
-    if (it != open_.end() && (it->second->pid != ::getpid() || !still_named(*it->second))) {
-      open_.erase(it);
-      it = open_.end();
-    }
-    if (it != open_.end()) return *it->second;
+  // The file the next group of the folder writes: not the one the last
+  // redo group wrote, unless that group's files were flushed since.
+  JournalFile& next(const std::string& folder) {
+    Pair& p = pairs_[folder];
+    for (auto& f : p.files)
+      // A forked child's entry is the parent's file; a file whose name is
+      // gone (the folder emptied or restored meanwhile) would hide its
+      // groups from every recovery. Both are replaced by a new file.
+      if (f && (f->pid != ::getpid() || !still_named(*f))) f.reset();
+    int t = p.turn ^ 1;
+    if (p.files[t] && p.files[t]->live && !(p.files[t ^ 1] && p.files[t ^ 1]->live)) t ^= 1;
+    if (!p.files[t]) p.files[t] = make(folder);
+    p.turn = t;
+    return *p.files[t];
+  }
+  // The held files were flushed: no journal file is needed for them.
+  void flushed() {
+    for (auto& [folder, p] : pairs_)
+      for (auto& j : p.files)
+        if (j) j->live = false;
+  }
+  static std::unique_ptr<JournalFile> make(const std::string& folder) {
     auto j = std::make_unique<JournalFile>();
     j->path = folder + journal_name(new_group_id());
     j->path.replace(j->path.size() - 4, 4, ".TMP");  // named once it holds a durable group
@@ -352,18 +426,38 @@ class JournalFiles {
     j->file = File(j->path, false);
     j->file.wait_lock(fmt::kJournalOwner, 1, true);
     j->pid = ::getpid();
-    return *open_.emplace(folder, std::move(j)).first->second;
+    return j;
   }
   static bool still_named(const JournalFile& j) {
     struct stat a, b;
     return os().fstat(j.file.fd(), &a) == 0 && ::stat(j.path.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
            a.st_dev == b.st_dev;
   }
-  // Lets the file go with its contents, for the next open to roll back.
-  void drop(const std::string& folder) { open_.erase(folder); }
+  // A checkpoint: the held files flushed, then every journal file that
+  // held a group zeroed and flushed.
+  void checkpoint() {
+    if (!flush_unflushed()) throw TableError("", "no se pudo asegurar en el disco (" + cause_of(errno) + ")");
+    std::vector<int> fds;
+    for (auto& [folder, p] : pairs_)
+      for (auto& j : p.files)
+        if (j && j->pid == ::getpid() && j->named) {
+          char zero[kHeaderLen] = {};
+          j->file.write(0, zero, sizeof zero);
+          j->live = false;
+          fds.push_back(j->file.fd());
+        }
+    if (!fds.empty() && os().fdatasync_many(fds.data(), fds.size()) != 0)
+      throw TableError("", "no se pudo asegurar el diario en el disco (" + cause_of(errno) + ")");
+  }
+  // Lets the files go with their contents, for the next open to recover.
+  void drop(const std::string& folder) { pairs_.erase(folder); }
 
  private:
-  std::map<std::string, std::unique_ptr<JournalFile>> open_;
+  struct Pair {
+    std::unique_ptr<JournalFile> files[2];
+    int turn = 1;
+  };
+  std::map<std::string, Pair> pairs_;
 };
 
 JournalFiles& journal_files() {
@@ -403,6 +497,7 @@ class Journal final : public WriteHook {
     // A write before the commit (a memo, a large cache written early): its
     // before-image is made durable first, and its table marked. Its file is
     // flushed with the others before the commit point.
+    early_ = true;
     note(uint32_t(fi), off, buf, n, static_cast<const char*>(before));
     files_[fi].written = true;
     mark_table(files_[fi].table);
@@ -431,6 +526,7 @@ class Journal final : public WriteHook {
   }
 
   void journal_captured() {
+    for (auto& c : captured_) changed_span(c);
     for (auto& c : captured_)
       note(c.file, c.off, c.bytes.data(), c.bytes.size(), c.before.empty() ? nullptr : c.before.data());
     for (auto& c : captured_) {  // the mark byte is written before the rest
@@ -440,6 +536,72 @@ class Journal final : public WriteHook {
     }
     write_pending(true);
   }
+
+  // A group none of whose writes went out before the commit is a redo
+  // group (journal.cpp's header).
+  bool redo() const { return !early_; }
+
+  // COMMITTED: the new bytes of every changed stretch and the end record,
+  // flushed in one wait with the files of the process's previous group.
+  void journal_redo() {
+    redo_ = true;
+    uint32_t n = 0;
+    for (auto& c : captured_) {
+      changed_span(c);
+      if (c.span_end <= c.span_begin) continue;
+      std::string p(12, '\0');
+      put_u32(&p[0], c.file);
+      put_u64(&p[4], c.off + c.span_begin);
+      p.append(c.bytes, c.span_begin, c.span_end - c.span_begin);
+      append_record(pending_, id_, 'W', p);
+      ++n;
+    }
+    if (n == 0) return;
+    std::string e(4, '\0');
+    put_u32(&e[0], n);
+    append_record(pending_, id_, 'E', e);
+    // The marks go first: once the journal is written, whoever meets a
+    // table of the group knows to complete it before anything else. A
+    // mark whose journal never got its end is cleared by the next open.
+    mode_ = Mode::Apply;
+    try {
+      for (auto& c : captured_) {
+        uint32_t t = files_[c.file].table;
+        if (marked_[t] || c.span_end <= c.span_begin) continue;
+        static const char one = 1;
+        marked_[t] = true;
+        tables_[t]->dbf.write(fmt::kOffGroupMark, &one, 1);
+      }
+    } catch (...) {
+      mode_ = Mode::Immediate;
+      throw;
+    }
+    mode_ = Mode::Immediate;
+    write_pending(true);
+  }
+  bool journalled() const { return jf_ != nullptr; }
+
+  // DONE: the marks say "written, not flushed", the written files are held
+  // for the next flush, and the journal file keeps the group until then.
+  void finish_redo() {
+    unhook();
+    for (size_t t = 0; t < tables_.size(); ++t) {
+      if (!marked_[t]) continue;
+      const char two = fmt::kMarkUnflushed;
+      tables_[t]->dbf.write(fmt::kOffGroupMark, &two, 1);
+      tables_[t]->pager->poke(fmt::kOffGroupMark, &two, 1);
+      tables_[t]->mark_unflushed = true;
+      marked_[t] = false;  // nothing for clear_marks() to do
+    }
+    for (auto& f : files_)
+      if (f.written) hold_unflushed(f.file->fd());
+    jf_->live = true;
+    jf_ = nullptr;
+  }
+
+  // A redo group's tables could not be written: the journal, which holds
+  // the group, is let go for the next open to roll forward.
+  void abandon_committed() { abandon(); }
 
   void apply() {
     mode_ = Mode::Apply;
@@ -459,7 +621,9 @@ class Journal final : public WriteHook {
         }
         for (const Captured* c : by_table[t]) {
           files_[c->file].written = true;
-          write_changed(*files_[c->file].file, *c);
+          if (c->span_end > c->span_begin)
+            files_[c->file].file->write(c->off + c->span_begin, c->bytes.data() + c->span_begin,
+                                        c->span_end - c->span_begin);
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
@@ -467,7 +631,7 @@ class Journal final : public WriteHook {
       }
       if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
     }
-    sync_files(true);
+    if (!redo_) sync_files(true);
     mode_ = Mode::Immediate;
   }
 
@@ -569,25 +733,30 @@ class Journal final : public WriteHook {
     uint64_t off;
     std::string bytes;
     std::string before;  // the file's bytes there, when the cache had them; else empty
+    size_t span_begin = 0, span_end = 0;  // the part that goes out (changed_span)
   };
 
   // Only the stretch from the first byte that differs from what the file
-  // holds to the last goes out: one write, as short as it can be.
-  static void write_changed(const File& f, const Captured& c) {
+  // holds to the last goes out: one write, as short as it can be (all of
+  // it when the file's bytes are not known).
+  static void changed_span(Captured& c) {
     const size_t n = c.bytes.size();
-    if (c.before.size() != n) {
-      f.write(c.off, c.bytes.data(), n);
-      return;
-    }
+    c.span_begin = 0;
+    c.span_end = n;
+    if (c.before.size() != n) return;
     const char* now = c.bytes.data();
     const char* was = c.before.data();
     size_t a = 0, b = n;
     while (a + 8 <= n && std::memcmp(now + a, was + a, 8) == 0) a += 8;
     while (a < n && now[a] == was[a]) ++a;
-    if (a == n) return;
+    if (a == n) {
+      c.span_begin = c.span_end = 0;
+      return;
+    }
     while (b - a >= 8 && std::memcmp(now + b - 8, was + b - 8, 8) == 0) b -= 8;
     while (now[b - 1] == was[b - 1]) --b;
-    f.write(c.off + a, now + a, b - a);
+    c.span_begin = a;
+    c.span_end = b;
   }
 
   void add_file(const File& f, uint32_t table, uint8_t kind, uint32_t counter, uint64_t length) {
@@ -711,7 +880,11 @@ class Journal final : public WriteHook {
   // A new file is written under a name that no scan reads; it takes its
   // journal name once its header and first images are durable.
   void create_file() {
-    jf_ = &journal_files().get(folder_);
+    jf_ = &journal_files().next(folder_);
+    if (jf_->live) {  // its group's files were never flushed: now
+      if (!flush_unflushed()) jf_->file.fail("no se pudo asegurar en el disco");
+      journal_files().flushed();
+    }
     names_.clear();
     for (size_t i = 0; i < files_.size(); ++i) {
       const JFile& f = files_[i];
@@ -724,7 +897,8 @@ class Journal final : public WriteHook {
       p += name_of(f.file->path());
       append_record(names_, id_, 'F', p);
     }
-    pending_.insert(0, encode_header(id_, fmt::kJnlApplying, names_, uint32_t(files_.size())) + names_);
+    pending_.insert(0, encode_header(id_, redo_ ? fmt::kJnlRedo : fmt::kJnlApplying, names_, uint32_t(files_.size())) +
+                           names_);
     jsize_ = 0;
   }
 
@@ -735,7 +909,15 @@ class Journal final : public WriteHook {
     jsize_ += pending_.size();
     pending_.clear();
     if (!sync && jf_->named) return;
-    jf_->file.sync_data();
+    // One wait: the journal, the files earlier redo groups left unflushed
+    // and, before a rollback group writes its tables, those tables (a redo
+    // group of another process may have left them unflushed).
+    std::vector<int> fds{jf_->file.fd()};
+    if (!redo_ && !pre_flushed_)
+      for (auto& f : files_) fds.push_back(f.file->fd());
+    if (!flush_unflushed(fds.data(), fds.size())) jf_->file.fail("no se pudo asegurar en el disco");
+    journal_files().flushed();
+    pre_flushed_ = true;
     if (!jf_->named) {
       std::string name = jf_->path.substr(0, jf_->path.size() - 4) + ".JNL";
       if (os().rename(jf_->path.c_str(), name.c_str()) != 0)
@@ -770,11 +952,16 @@ class Journal final : public WriteHook {
   std::vector<Captured> captured_;
   std::vector<Image> images_;
   Mode mode_ = Mode::Immediate;
+  bool early_ = false;        // a table file was written before the commit
+  bool redo_ = false;         // committing as a redo group
+  bool pre_flushed_ = false;  // the group's own files were flushed with its journal
   std::string pending_;
   std::string names_;  // the file records, as the header's crc covers them
   JournalFile* jf_ = nullptr;
   uint64_t jsize_ = 0;
 };
+
+void flush_groups() { journal_files().checkpoint(); }
 
 // ---- WriteGroup -------------------------------------------------------------------
 
@@ -846,7 +1033,31 @@ void WriteGroup::commit() {
     forget();
     throw;
   }
-  if (j.has_writes()) {
+  if (j.has_writes() && j.redo()) {
+    try {
+      j.journal_redo();
+    } catch (...) {
+      forget();
+      throw;
+    }
+    if (j.journalled()) {
+      // Committed: the writes are repeated once when they fail; after that
+      // the journal is left for the next open, which completes the group.
+      try {
+        try {
+          j.apply();
+        } catch (const TableError&) {
+          j.apply();
+        }
+        j.finish_redo();
+      } catch (const TableError& e) {
+        j.abandon_committed();
+        for (Table* t : tables_) t->impl_->broken = true;
+        release();
+        throw TableError(e.file(), e.reason() + "; el grupo quedó en su diario y se completa al abrir de nuevo las tablas");
+      }
+    }
+  } else if (j.has_writes()) {
     try {
       j.journal_captured();
     } catch (...) {
@@ -1080,6 +1291,72 @@ void release(const Parsed& j, Files& files) {
   }
 }
 
+// Rolls the committed redo groups forward (journal.cpp's header): on each
+// table, the run of groups with consecutive counters that ends at the
+// newest is replayed in order, unless the table's counter on the disk is
+// already past it. Returns the data files written and their counters now.
+std::vector<std::pair<std::string, uint32_t>> roll_forward(const std::vector<Claimed*>& groups, Files& files) {
+  struct Step {
+    const Parsed* j;
+    uint32_t counter;
+    std::vector<uint32_t> members;  // the table's files in this journal
+  };
+  std::map<std::string, std::vector<Step>> by_data;
+  for (const Claimed* c : groups) {
+    const Parsed& j = c->journal;
+    for (auto& [table, members] : by_table(j)) {
+      bool wrote = false;
+      for (auto& im : j.images)
+        if (std::find(members.begin(), members.end(), im.file) != members.end()) wrote = true;
+      if (wrote) by_data[j.files[members[0]].name].push_back({&j, j.files[members[0]].counter, members});
+    }
+  }
+  std::vector<std::pair<std::string, uint32_t>> written;
+  for (auto& [name, steps] : by_data) {
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.counter < b.counter; });
+    size_t first = steps.size() - 1;
+    while (first > 0 && steps[first - 1].counter + 1 == steps[first].counter) --first;
+    const File& d = files.get(name);
+    d.wait_lock(fmt::kLockUpdate, 1, true);
+    try {
+      if (header_counter(d) > steps.back().counter + 1) {  // written after them: on the disk
+        d.unlock(fmt::kLockUpdate, 1);
+        continue;
+      }
+      for (size_t s = first; s < steps.size(); ++s) {
+        const Parsed& j = *steps[s].j;
+        for (auto& im : j.images)
+          if (std::find(steps[s].members.begin(), steps[s].members.end(), im.file) != steps[s].members.end())
+            restore_image(files.get(j.files[im.file].name), j.files[im.file].kind == kData, im.off, im.bytes);
+      }
+    } catch (...) {
+      d.unlock(fmt::kLockUpdate, 1);
+      throw;
+    }
+    d.unlock(fmt::kLockUpdate, 1);
+    written.emplace_back(name, steps.back().counter + 1);
+  }
+  return written;
+}
+
+// Clears the mark of a table rolled forward, its files synced, unless
+// someone wrote it since.
+void clear_mark(const File& d, uint32_t counter) {
+  d.wait_lock(fmt::kLockUpdate, 1, true);
+  try {
+    char m = 0;
+    d.read_exact(fmt::kOffGroupMark, &m, 1);
+    if (m != 0 && header_counter(d) == counter) {
+      m = 0;
+      d.write(fmt::kOffGroupMark, &m, 1);
+    }
+  } catch (...) {
+    d.unlock(fmt::kLockUpdate, 1);
+    throw;
+  }
+  d.unlock(fmt::kLockUpdate, 1);
+}
+
 // Newest first among journals that share a table: the one that took the
 // table at the higher counter came later.
 size_t pick_newest(const std::vector<Claimed*>& left) {
@@ -1123,11 +1400,23 @@ int recover_folder(const std::string& any_path) {
   Files files(folder);
   for (auto& c : hot) files.check(c);
   // Decided once, before anything is written: a journal left undone by a
-  // killed recovery is finished, one whose group committed is dropped.
-  std::vector<Claimed*> undo, finish;
+  // killed recovery is finished, one whose group committed is dropped; the
+  // committed redo groups are rolled forward (before any rollback group,
+  // which came after them), those without their end record dropped.
+  std::vector<Claimed*> undo, finish, redo;
   for (auto& c : hot) {
-    if (c.journal.state == fmt::kJnlUndone) finish.push_back(&c);
-    else if (!committed(c.journal, files)) undo.push_back(&c);
+    if (c.journal.state == fmt::kJnlRedo) {
+      if (c.journal.ended) redo.push_back(&c);
+    } else if (c.journal.state == fmt::kJnlUndone) {
+      finish.push_back(&c);
+    } else if (!committed(c.journal, files)) {
+      undo.push_back(&c);
+    }
+  }
+  if (!redo.empty()) {
+    auto rolled = roll_forward(redo, files);
+    files.sync_all();
+    for (auto& [name, counter] : rolled) clear_mark(files.get(name), counter);
   }
   std::vector<Claimed*> left = undo;
   while (!left.empty()) {

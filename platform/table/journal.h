@@ -86,6 +86,11 @@ class WriteGroup {
   std::vector<Table*> tables_;
 };
 
+// A checkpoint: the files this process's redo groups wrote reach the disk
+// and their journals are emptied. The process's end does the same; a
+// process that leaves its tables alone for long may call it sooner.
+void flush_groups();
+
 // Rolls back every hot journal in the folder of `path` (a table or any
 // file in that folder). The engine calls it on open; tests and repair
 // routines may call it too. Returns the number of groups rolled back.

@@ -54,6 +54,7 @@ std::vector<char> Table::Impl::sorted_entries(const KeyExpr& expr) {
 std::unique_ptr<Index> Table::Impl::rebuilt(const std::string& ipath, const std::string& expr_text) {
   KeyExpr expr(expr_text, layout, ipath);
   std::vector<char> sorted = sorted_entries(expr);
+  seal_journalled();
   Index::build(ipath, expr_text, expr.width(), sorted, count);
   cursor_version = ~uint64_t(0);
   return std::make_unique<Index>(ipath, layout);
@@ -338,6 +339,7 @@ void require_exclusive(const Table::Impl& t, const char* what) {
 
 // Cuts the data file after `n` records and rebuilds every index.
 void shrink_to(Table::Impl& t, uint32_t n) {
+  t.seal_journalled();
   t.set_count(n);
   uint64_t end = t.offset(n + 1);
   t.pager->set_size(end);
@@ -359,6 +361,7 @@ void Table::pack(const std::function<void(Table&)>& each) {
   Impl& t = *impl_;
   require_exclusive(t, "empaquetar");
   outside_groups(t, "empaquetar");
+  t.seal_journalled();  // records move through the cache, flushed as they go
   t.move_prepare();
   t.write_back();
   std::vector<std::string> ix_paths, ix_exprs;

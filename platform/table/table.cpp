@@ -179,7 +179,8 @@ void Table::Impl::refresh(bool honour_mark) {
   char h[fmt::kHeaderSize];
   dbf.read_exact(0, h, sizeof h);
   uint32_t c = get_u32(h + fmt::kOffRecCount), k = get_u32(h + fmt::kOffChangeCounter);
-  mark_seen = h[fmt::kOffGroupMark] != 0;
+  mark_seen = h[fmt::kOffGroupMark] == 1;  // 2: written and journalled, not a dead group
+  mark_unflushed = h[fmt::kOffGroupMark] == fmt::kMarkUnflushed;
   if (c == count && k == counter) return;
   if (mark_seen && honour_mark) return;  // perhaps half written: settled first
   bool ours = pager->dirty();
@@ -204,6 +205,7 @@ void Table::Impl::write_back() {
   try {
     char* h = pager->get_dirty(0);
     put_u32(h + fmt::kOffRecCount, count);
+    if (!group) flush_journalled(h);
     // A group's tables reach the files once, at its commit, with one new
     // counter value that its journal knows (journal.h).
     counter = group ? group_base + 1 : counter + 1;
@@ -234,6 +236,7 @@ void Table::Impl::maybe_checkpoint() {
   if (mode == OpenMode::Exclusive && pager->dirty_bytes() > kDbfDirtyLimit) {
     // Nobody else reads the file: records may reach it before their index
     // entries, which keeps appends from filling memory.
+    flush_journalled(pager->get(0));
     for (auto& ix : indexes) ix->mark_in_flux();
     pager->flush();
     pager->trim();
@@ -263,6 +266,44 @@ void Table::Impl::discard_changes() {
   }
 }
 
+// A redo group's bytes may sit unflushed in the files, its journal holding
+// them (header mark 2): they reach the disk before anything but a redo group
+// writes here, so that a recovery never replays them over later bytes.
+void Table::Impl::flush_journalled(const char* header) {
+  if (header[fmt::kOffGroupMark] != fmt::kMarkUnflushed && !mark_unflushed) return;
+  mark_unflushed = false;
+  dbf.sync_data();
+  for (auto& ix : indexes) ix->file().sync_data();
+  if (memo) memo->file().sync_data();
+}
+
+// Before a file is rewritten whole: the journalled bytes flushed, and the
+// change counter moved on durably, so that no journal's group is replayed
+// over the new contents.
+void Table::Impl::seal_journalled() {
+  char h[fmt::kHeaderSize];
+  dbf.read_exact(0, h, sizeof h);
+  if (h[fmt::kOffGroupMark] != fmt::kMarkUnflushed) return;
+  bool latch = mode == OpenMode::Shared && latch_depth == 0;
+  if (latch) dbf.wait_lock(fmt::kLockUpdate, 1, true);
+  try {
+    dbf.read_exact(0, h, sizeof h);
+    flush_journalled(h);
+    uint32_t k = get_u32(h + fmt::kOffChangeCounter) + 1;
+    put_u32(h + fmt::kOffChangeCounter, k);
+    h[fmt::kOffGroupMark] = 0;
+    dbf.write(0, h, sizeof h);
+    dbf.sync_data();
+    pager->poke(fmt::kOffChangeCounter, h + fmt::kOffChangeCounter, 4);
+    pager->poke(fmt::kOffGroupMark, h + fmt::kOffGroupMark, 1);
+    if (counter + 1 == k) counter = k;
+  } catch (...) {
+    if (latch) dbf.unlock(fmt::kLockUpdate, 1);
+    throw;
+  }
+  if (latch) dbf.unlock(fmt::kLockUpdate, 1);
+}
+
 void Table::Impl::settle_dead_group() {
   recover_folder(path);
   // What is left is a mark whose group finished (its journal is gone) but
@@ -273,7 +314,7 @@ void Table::Impl::settle_dead_group() {
   try {
     char m = 0;
     dbf.read_exact(fmt::kOffGroupMark, &m, 1);
-    if (m != 0) {
+    if (m == 1) {
       m = 0;
       dbf.write(fmt::kOffGroupMark, &m, 1);
       pager->poke(fmt::kOffGroupMark, &m, 1);

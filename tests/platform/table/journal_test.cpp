@@ -152,7 +152,7 @@ bool group_in_child_dying_at(const std::string& d, int n) {
   return WEXITSTATUS(status) == 0;
 }
 
-TEST_F(JournalTest, CommitWritesEverythingAndLeavesNoJournal) {
+TEST_F(JournalTest, CommitWritesEverythingAndACheckpointLeavesNoJournal) {
   const std::string want = after();
   Open o = open(dir);
   WriteGroup g;
@@ -161,7 +161,11 @@ TEST_F(JournalTest, CommitWritesEverythingAndLeavesNoJournal) {
   g.commit();
   EXPECT_FALSE(g.active());
   EXPECT_EQ(state_of(dir), want);  // as another open reads it
+  // The journal keeps the group until its files are flushed.
+  EXPECT_EQ(journals(dir), 1);
+  flush_groups();
   EXPECT_EQ(journals(dir), 0);
+  EXPECT_EQ(state_of(dir), want);
   // The locks are gone: another open takes them.
   auto other = Table::open(dir + "B.DBF", OpenMode::Shared);
   EXPECT_TRUE(other->lock_file());
@@ -213,9 +217,10 @@ TEST_F(JournalTest, InsideAGroupUnlockAndCommitKeepTheChangesForTheGroup) {
   EXPECT_EQ(state_of(dir), want);
 }
 
-TEST_F(JournalTest, AFailedWriteWhileApplyingRollsTheGroupBack) {
+TEST_F(JournalTest, AFailedWriteBeforeTheCommitForgetsTheGroupAndOneAfterIsWrittenAgain) {
   const std::string was = before(), will = after();
-  // Fails the Nth write with EIO: the group undoes what it wrote.
+  // Fails the Nth write with EIO: before the journal is written the group
+  // is forgotten; after it, the group is committed and the write repeated.
   struct FailAt : Os {
     int left;
     explicit FailAt(int n) : left(n) {}
@@ -248,10 +253,48 @@ TEST_F(JournalTest, AFailedWriteWhileApplyingRollsTheGroupBack) {
     // marks) the group stands.
     EXPECT_EQ(state(o), failed ? was : will);
     EXPECT_EQ(state_of(d), failed ? was : will);
+    if (!failed) flush_groups();
     EXPECT_EQ(journals(d), 0);
     if (!failed) break;
   }
   EXPECT_FALSE(failed);
+}
+
+TEST_F(JournalTest, TablesThatCannotBeWrittenAfterTheCommitAreCompletedByTheNextOpen) {
+  // Every write fails from the first one after the journal (the two marks
+  // and the journal come first): the group is committed, its tables refuse
+  // further use, and the next open writes it from its journal.
+  struct FailFrom : Os {
+    int left;
+    explicit FailFrom(int n) : left(n) {}
+    ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
+      if (--left < 0) {
+        errno = EIO;
+        return -1;
+      }
+      return Os::pwrite(fd, buf, n, off);
+    }
+  };
+  const std::string will = after();
+  for (int n : {3, 4, 6}) {
+    SCOPED_TRACE(n);
+    std::string d = copy_of_start("stuck" + std::to_string(n));
+    {
+      Open o = open(d);
+      WriteGroup g;
+      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+      change(o);
+      {
+        FailFrom fail(n);
+        OsOverride guard(&fail);
+        EXPECT_THROW(g.commit(), TableError);
+      }
+      EXPECT_FALSE(g.active());
+      EXPECT_THROW(o.a->go_top(), TableError);  // refuses until reopened
+    }
+    EXPECT_EQ(state_of(d), will);
+    EXPECT_EQ(journals(d), 0);
+  }
 }
 
 TEST_F(JournalTest, KilledAtAnyWriteTheNextOpenFindsBeforeOrAfter) {
@@ -269,36 +312,36 @@ TEST_F(JournalTest, KilledAtAnyWriteTheNextOpenFindsBeforeOrAfter) {
       EXPECT_EQ(journals(d), 0);
     }
     if (n < 3) {
-      EXPECT_EQ(s, was);  // the first writes are the journal's
+      EXPECT_EQ(s, was);  // the first writes are the marks and the journal
     }
   }
   EXPECT_TRUE(finished) << "the group never finished within " << n << " writes";
 }
 
-TEST_F(JournalTest, AProcessKeepingTheTablesOpenRollsADeadGroupBackBeforeReading) {
+TEST_F(JournalTest, AProcessKeepingTheTablesOpenSettlesADeadGroupBeforeReading) {
   const std::string was = before(), will = after();
-  int rolled_back = 0;
-  for (int n = 3; n < 40; ++n) {
+  int completed = 0;
+  for (int n = 0; n < 40; ++n) {
     SCOPED_TRACE(n);
     std::string d = copy_of_start("live" + std::to_string(n));
     Open reader = open(d);
     const std::string seen = state(reader);
     ASSERT_EQ(seen, was);
     if (group_in_child_dying_at(d, n)) break;
-    // The next movement meets the dead group's mark and rolls it back,
-    // unless the group had passed its commit point.
+    // The group committed with its journal, the write after the two
+    // tables' marks: from there the next movement meets the dead group's
+    // mark and completes the group from its journal.
     std::string s = state(reader);
-    EXPECT_TRUE(s == was || s == will) << s;
-    if (s == will) continue;
-    // And a lock does too, and then writes on the state before the group.
+    EXPECT_EQ(s, n < 3 ? was : will);
+    // And a lock then writes on that state.
     reader.b->go_to(1);
     ASSERT_TRUE(reader.b->lock_file());
     reader.b->put("AMT", Amount::of(1, 2));
     reader.b->unlock();
     EXPECT_EQ(journals(d), 0);
-    ++rolled_back;
+    if (s == will) ++completed;
   }
-  EXPECT_GT(rolled_back, 3);
+  EXPECT_GT(completed, 3);
 }
 
 TEST_F(JournalTest, AJournalWhoseGroupCommittedIsNotRolledBackOverLaterWrites) {
