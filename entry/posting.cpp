@@ -20,14 +20,16 @@
 //               a refusal releases what was taken (LockRefused, BLOQUEO).
 //   STAGED      the lines and every total changed in the engine's memory
 //               under the group; a field too narrow rolls it all back.
-//   JOURNALLED, APPLIED   the group's commit (platform/table/journal.h):
-//               before-images fsynced, then the tables written and synced.
-//               Past this point the unit is posted.
+//   COMMITTED, APPLIED    the group's commit (platform/table/journal.h):
+//               its journal on the disk (the commit point), then the
+//               tables written. Past the commit point the unit is posted;
+//               tables that cannot be written then refuse use until their
+//               journal is rolled forward (a warning at DONE).
 //   DONE        the tables' orders given back, the movement on the last
 //               new record, the lines echoed when asked. A failure here is
 //               reported as a warning with the lines posted.
-//   ERROR       any failure before APPLIED: the group is rolled back; the
-//               books are as before the call.
+//   ERROR       any failure before the commit point: the group is rolled
+//               back; the books are as before the call.
 #include "entry/posting.h"
 
 #include <algorithm>
@@ -329,7 +331,7 @@ PostOutcome post(const std::vector<JournalLine>& given, const PostingOptions& op
       return refuse(PostStatus::Failed, line_context(*current) + cause_text(e), opt);
     }
     try {
-      if (!opt.group) own.commit();  // JOURNALLED, APPLIED: posted from here on
+      if (!opt.group) own.commit();  // COMMITTED, APPLIED: posted from here on
     } catch (const std::exception& e) {
       return refuse(PostStatus::Failed, line_context(lines.front()) + cause_text(e), opt);
     }

@@ -56,6 +56,9 @@ class Table::Impl {
   void write_back();       // every cached change to the files
   void discard_changes();  // forget every cached change; re-read the header
   void settle_dead_group();  // a mark with no writer: roll back, clear it
+  void check_usable();        // throws when broken (healing what can be)
+  void settle_journals();     // no journal of ours names it any more
+  void complete_committed();
   void flush_journalled(const char* header);  // before a write outside redo groups
   void seal_journalled();                      // before a file is rewritten whole
   void maybe_checkpoint(); // write back when the caches grow large
@@ -171,10 +174,14 @@ class Table::Impl {
   bool file_locked = false;
   std::vector<uint32_t> rec_locks;
   bool broken = false;  // a change failed half way: refuse everything
+  // ... because a committed group could not write its files: usable again
+  // once its journal is rolled forward (complete_committed()).
+  bool unwritten_group = false;
   Journal* group = nullptr;  // the write group this table belongs to
   uint32_t group_base = 0;         // change counter when the group took it
   bool mark_seen = false;          // the last header read carried a group mark
   bool mark_unflushed = false;     // ... or a redo group's "not flushed" mark
+  bool redo_written = false;       // a redo group of ours wrote it: a journal may name it
   bool lock_pending = false;       // lock_file() holds the file byte, not yet the state
   int latch_depth = 0;
   bool latch_write = false;

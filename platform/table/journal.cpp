@@ -32,8 +32,10 @@
 //               group it holds is on the disk.
 //   ERROR       a write failed while APPLYING: it is tried once more (the
 //               writes can be repeated); if that fails too, the journal is
-//               left hot (our lock on it released), the tables refuse
-//               further use, and the next open rolls the group forward.
+//               left hot (our lock on it released), commit() returns (the
+//               group is committed), and the tables refuse use until the
+//               group is rolled forward: each one's next use tries that,
+//               and so does the next open.
 // Whoever writes a table whose mark is 2 outside a redo group (a write
 // without a group, a rollback-journal group) flushes its files first: a
 // redo group is thus on the disk once anyone but a redo group of a journal
@@ -382,6 +384,7 @@ struct JournalFile {
   bool named = false;  // renamed from .TMP to .JNL, the folder synced
   pid_t pid = 0;
   bool live = false;   // holds a redo group whose files may not be flushed
+  bool holds = false;  // its header names a group (not zeroed)
 };
 
 class JournalFiles {
@@ -434,16 +437,16 @@ class JournalFiles {
            a.st_dev == b.st_dev;
   }
   // A checkpoint: the held files flushed, then every journal file that
-  // held a group zeroed and flushed.
+  // holds a group zeroed and flushed. Nothing to do costs nothing.
   void checkpoint() {
     if (!flush_unflushed()) throw TableError("", "no se pudo asegurar en el disco (" + cause_of(errno) + ")");
     std::vector<int> fds;
     for (auto& [folder, p] : pairs_)
       for (auto& j : p.files)
-        if (j && j->pid == ::getpid() && j->named) {
+        if (j && j->pid == ::getpid() && j->named && j->holds) {
           char zero[kHeaderLen] = {};
           j->file.write(0, zero, sizeof zero);
-          j->live = false;
+          j->live = j->holds = false;
           fds.push_back(j->file.fd());
         }
     if (!fds.empty() && os().fdatasync_many(fds.data(), fds.size()) != 0)
@@ -591,6 +594,7 @@ class Journal final : public WriteHook {
       tables_[t]->dbf.write(fmt::kOffGroupMark, &two, 1);
       tables_[t]->pager->poke(fmt::kOffGroupMark, &two, 1);
       tables_[t]->mark_unflushed = true;
+      tables_[t]->redo_written = true;
       marked_[t] = false;  // nothing for clear_marks() to do
     }
     for (auto& f : files_)
@@ -906,6 +910,7 @@ class Journal final : public WriteHook {
     if (pending_.empty() && jf_) return;
     if (!jf_) create_file();
     jf_->file.write(jsize_, pending_.data(), pending_.size());
+    jf_->holds = true;
     jsize_ += pending_.size();
     pending_.clear();
     if (!sync && jf_->named) return;
@@ -938,6 +943,7 @@ class Journal final : public WriteHook {
     char zero[kHeaderLen] = {};
     jf_->file.write(0, zero, sizeof zero);
     jf_->file.sync_data();
+    jf_->holds = false;
     jf_ = nullptr;
   }
 
@@ -1042,7 +1048,10 @@ void WriteGroup::commit() {
     }
     if (j.journalled()) {
       // Committed: the writes are repeated once when they fail; after that
-      // the journal is left for the next open, which completes the group.
+      // the journal is left for a recovery, and the tables refuse use until
+      // one has written the group (their next use tries, as does the next
+      // open). The group stands: the caller hears of the failure from the
+      // tables' next use, if the disk still fails then.
       try {
         try {
           j.apply();
@@ -1050,11 +1059,11 @@ void WriteGroup::commit() {
           j.apply();
         }
         j.finish_redo();
-      } catch (const TableError& e) {
+      } catch (const TableError&) {
         j.abandon_committed();
-        for (Table* t : tables_) t->impl_->broken = true;
+        for (Table* t : tables_) t->impl_->broken = t->impl_->unwritten_group = true;
         release();
-        throw TableError(e.file(), e.reason() + "; el grupo quedó en su diario y se completa al abrir de nuevo las tablas");
+        return;
       }
     }
   } else if (j.has_writes()) {

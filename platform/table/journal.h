@@ -9,41 +9,41 @@
 //   g.commit();                                    // all reach the files, locks released
 //   // leaving the scope without commit(): every change is forgotten, locks released
 //
-// How it holds (the rollback journal):
+// How it holds (journal.cpp's header has the states and invariants):
 //  - lock() takes each table's file lock, in the order given, answered at
 //    once; one refusal releases those taken. Under the file locks nobody
 //    else writes, and the engine keeps every change in memory.
-//  - commit() catches the exact writes each table's write-back would make,
-//    writes the before-image of every byte they change (records, headers,
-//    index pages, memo blocks; taken from the caches' clean copies of the
-//    blocks, read back only where the cache lacks one) and each file's
-//    length (the cache's, when it holds no change) to the journal of
-//    this process in the tables' folder ("VJ" + 16 hex digits + ".JNL"),
-//    fdatasyncs it, then, table by table under its update latch, sets the
-//    header's group mark and writes (each block from its first changed byte
-//    to its last); fdatasyncs the written files together;
-//    zeroes the journal's header (the commit point); clears the marks and
-//    releases the locks. The journal file stays for the process's next
-//    group and is removed when the process ends.
+//  - commit() catches the exact writes each table's write-back would make
+//    and, when none went out early, commits a redo group: each table's
+//    header mark set, the new bytes of every changed stretch and an end
+//    record appended to one of this process's two journal files in the
+//    tables' folder ("VJ" + 16 hex digits + ".JNL") and flushed in one wait
+//    together with the files the process's previous group wrote (the
+//    commit point); then the tables are written without flushing, each
+//    under its update latch, their marks set to "written, not flushed",
+//    and the locks released. Other workstations read the new bytes through
+//    the system's cache as before.
+//  - A group that wrote before its commit (a memo) keeps a rollback
+//    journal: before-images flushed with its tables, the tables written and
+//    flushed, the journal's header zeroed and flushed (its commit point).
 //  - The journal's owner holds an open-file-description lock on it. A
-//    journal with a group in it whose owner holds no lock is hot: its group
-//    died half way. The next open of a table in that folder, and the next
-//    movement or lock of a table still carrying a dead group's mark, rolls
-//    it back first (before-images written back, lengths cut, change
-//    counters moved on so every process drops its caches).
+//    journal whose owner holds no lock is hot: the next open of a table in
+//    that folder, and the next movement or lock of a table still carrying a
+//    dead group's mark, rolls committed redo groups forward and undoes
+//    rollback groups that had not committed.
 //  - A group writes each table's change counter as its value at lock time
-//    plus one. A hot journal one of whose tables has a higher counter had
-//    committed (its zeroing was lost to a power cut) and someone wrote
-//    after it: it is discarded, not rolled back.
-// Fsync policy: the journal (and its folder, when the file is new) before
-// any table is written; the written tables before the commit point. The
-// zeroing is not synced: a journal that a power cut brings back is either
-// recognised as committed or rolled back whole.
+//    plus one: the counters order the groups at recovery and tell which
+//    ones the disk holds already.
+//  - A process's unflushed files reach the disk at its next group's flush
+//    wait, at flush_groups(), at its end, and before anyone but a redo
+//    group writes a table whose mark says "written, not flushed".
 //
-// Errors: I/O failures throw TableError. A failure while the tables are
-// being written rolls the group back from its journal; when even that
-// fails, the journal is left hot for the next open and the tables refuse
-// further use until they are reopened.
+// Errors: I/O failures throw TableError. A failure before the commit point
+// forgets the group (or rolls it back from its journal). After it, commit()
+// does not fail: the group is in the books. Tables it could not write
+// refuse use (a TableError at their next use) until its journal is rolled
+// forward, which their next use once the disk answers again, or the next
+// open, does.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -56,6 +56,7 @@
 namespace vek::table {
 
 class Journal;
+
 
 class WriteGroup {
  public:

@@ -281,6 +281,7 @@ void Table::copy_structure(const std::string& path, const std::vector<std::strin
 }
 
 void Table::copy_to(const std::string& path, const CopyOptions& opt) {
+  impl_->settle_journals();  // the copy may take this table's place
   std::vector<FieldSpec> specs = chosen_specs(*impl_, opt.fields);
   create(path, specs);
   auto out = open(path, OpenMode::Exclusive);

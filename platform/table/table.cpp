@@ -116,8 +116,18 @@ Table::Impl::~Impl() {
   try {
     flush_record();
     write_back();
+    settle_journals();
   } catch (...) {
   }
+}
+
+// A table closed, copied (for a pack) or handed over is left to whoever
+// comes next whole, with no journal of ours that could replay our groups
+// over a file put in its place: its files flushed, our journals emptied.
+void Table::Impl::settle_journals() {
+  if (!redo_written) return;
+  flush_groups();
+  redo_written = false;
 }
 
 const std::string& Table::path() const { return impl_->path; }
@@ -127,8 +137,7 @@ int Table::field_index(std::string_view name) const { return impl_->layout.find(
 // ---- latches, refresh, publication -------------------------------------------
 
 Table::Impl::Scope::Scope(Impl& t, bool write) : t_(t), write_(write) {
-  if (t.broken)
-    throw TableError(t.path, "falló una escritura anterior en esta tabla; ciérrela y ábrala de nuevo");
+  t.check_usable();
   if (t.latch_depth == 0 && t.others_may_write()) {
     // A group's mark with nobody holding the file lock: the group died half
     // way. Its journal is rolled back outside the latch (the recovery takes
@@ -167,7 +176,10 @@ Table::Impl::Scope::~Scope() {
   // A change that failed half way: the caches (and perhaps the files) hold
   // part of it. Nothing more goes through this open; the next open finds
   // the index marked as changing and rebuilds it.
-  if (write_ && !published_) t_.broken = true;
+  if (write_ && !published_) {
+    t_.broken = true;
+    t_.unwritten_group = false;
+  }
   if (!latched_) return;
   try {
     t_.dbf.unlock(fmt::kLockUpdate, 1);
@@ -223,6 +235,7 @@ void Table::Impl::write_back() {
     for (auto& ix : indexes) ix->flush(group != nullptr);
   } catch (...) {
     broken = true;
+    unwritten_group = false;
     if (latch) dbf.unlock(fmt::kLockUpdate, 1);
     throw;
   }
@@ -302,6 +315,27 @@ void Table::Impl::seal_journalled() {
     throw;
   }
   if (latch) dbf.unlock(fmt::kLockUpdate, 1);
+}
+
+void Table::Impl::check_usable() {
+  if (broken && unwritten_group) complete_committed();
+  if (broken) throw TableError(path, "falló una escritura anterior en esta tabla; ciérrela y ábrala de nuevo");
+}
+
+// A committed group that could not write this table left its journal for
+// a recovery: once that has rolled it forward (here, or by anyone before),
+// the file holds what the caches held, and they read it again.
+void Table::Impl::complete_committed() {
+  try {
+    recover_folder(path);
+    char m = 1;
+    dbf.read_exact(fmt::kOffGroupMark, &m, 1);
+    if (m == 1) return;  // not rolled forward yet
+    broken = unwritten_group = false;
+    discard_changes();
+  } catch (const TableError&) {
+    broken = unwritten_group = true;  // tried again at the next use
+  }
 }
 
 void Table::Impl::settle_dead_group() {
@@ -456,7 +490,7 @@ void Table::Impl::flush_record() {
 }
 
 void Table::Impl::begin_write(const char* what) {
-  if (broken) throw TableError(path, "falló una escritura anterior en esta tabla; ciérrela y ábrala de nuevo");
+  check_usable();
   if (mode == OpenMode::Shared && !file_locked &&
       std::find(rec_locks.begin(), rec_locks.end(), recno) == rec_locks.end())
     throw TableError(path, std::string(what) + " sin bloqueo en una tabla compartida (registro " + std::to_string(recno) + ")");

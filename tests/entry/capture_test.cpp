@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "capture_fixture.h"
+#include "platform/table/format.h"
 #include "platform/table/os.h"
 #include "shell/nit.h"
 
@@ -335,17 +336,22 @@ struct FailAfterCommit : table::Os {
   ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
     if (failing) return errno = ENOSPC, -1;
     const ssize_t done = Os::pwrite(fd, buf, n, off);
+    // The group commits with its journal's end record ('E', its length 4,
+    // the count of changes, a check): every write after that one fails.
     const char* b = static_cast<const char*>(buf);
-    if (fd == journal && off == 0 && std::all_of(b, b + n, [](char c) { return c == 0; })) failing = true;
+    constexpr size_t kEnd = table::fmt::kJnlRecordHead + 8;
+    if (fd == journal && n >= kEnd && b[n - kEnd] == 'E' && b[n - kEnd + 1] == 4 && b[n - kEnd + 2] == 0)
+      failing = true;
     return done;
   }
 };
 
-// A failure after the commit point (the disk full while the posting moved
-// the cursor back to the new line) was reported as a failed posting,
-// although the line was in the books: the operator typed it again and
-// posted it twice. Now the posting reports success with a warning that
-// does not say the line is missing, and the voucher's totals count it.
+// A failure after the commit point (the disk full once the group's journal
+// is written, so that its tables cannot be) was reported as a failed
+// posting, although the line was in the books: the operator typed it again
+// and posted it twice. Now the posting reports success with a warning that
+// does not say the line is missing, and once the disk is back the voucher's
+// totals count it.
 TEST_F(CaptureTest, AFailureAfterTheCommitIsAWarningAndTheLineCounts) {
   FailAfterCommit os;
   table::OsOverride guard(&os);

@@ -238,8 +238,10 @@ TEST_F(Cancellation, ATableHeldElsewhereChangesNothing) {
   EXPECT_EQ(books_state(), before);
 }
 
-// A full disk at any write of the run: nothing of it reaches the books,
-// the screen says so, and the next run writes the whole cancellation.
+// A full disk at any write of the run: before its commit point nothing of
+// it reaches the books and the screen says so; from there on (its journal
+// written) the whole cancellation is in the books and the screen does not
+// say otherwise. The next run writes the whole cancellation.
 TEST_F(Cancellation, AFailurePartWayLeavesTheBooksAsTheyWere) {
   const std::string before = books_state();
   for (long n : {0L, 1L, 3L, 8L, 20L}) {
@@ -250,8 +252,15 @@ TEST_F(Cancellation, AFailurePartWayLeavesTheBooksAsTheyWere) {
       run_keys("V96CIE1", cancel_keys());
     }
     reset_db();
-    EXPECT_EQ(books_state(), before) << mc.dump();
-    EXPECT_NE(mc.dump().find("No se grab"), std::string::npos) << mc.dump();
+    if (books_state() == before) {
+      EXPECT_NE(mc.dump().find("No se grab"), std::string::npos) << mc.dump();
+      continue;
+    }
+    EXPECT_EQ(lines_of("13", "0112"), expected_lines());
+    EXPECT_EQ(month_differences("13"), std::vector<std::string>{});
+    EXPECT_EQ(mc.dump().find("No se grab"), std::string::npos) << mc.dump();
+    EXPECT_GE(n, 3) << "the first writes come before the commit point";
+    break;  // later failures fall later still
   }
   run_keys("V96CIE1", cancel_keys());
   EXPECT_EQ(lines_of("13", "0112"), expected_lines());

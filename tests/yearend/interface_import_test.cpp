@@ -529,8 +529,10 @@ TEST_F(DemoSample, ImportsIntoMarchWithEveryTotalInStep) {
   expect_month_in_step();
 }
 
-// A full disk at any write of the transfer: nothing of it reaches the
-// books and the transfer says so; the next one writes it whole.
+// A full disk at any write of the transfer: before its commit point
+// nothing of it reaches the books and the transfer says so; from there on
+// (its journal written) the whole transfer is in the books and reported
+// done. The next one writes it whole.
 TEST_F(InterfaceImport, AFailurePartWayLeavesTheMonthAsItWas) {
   write_lines(invoice("   45", "10.00") + invoice("   46", "20.00"));
   write_thirds({new_third()});
@@ -548,9 +550,16 @@ TEST_F(InterfaceImport, AFailurePartWayLeavesTheMonthAsItWas) {
       out = yearend::import_interface(month_books(), lines.lines, thirds.thirds, {"03", 2026, {}});
     }
     reset_db();
-    EXPECT_EQ(out.status, yearend::ImportStatus::Failed);
-    EXPECT_NE(out.message.find(L("No se transfirió nada")), std::string::npos) << out.message;
-    EXPECT_EQ(books_state(), before);
+    if (out.status == yearend::ImportStatus::Failed) {
+      EXPECT_NE(out.message.find(L("No se transfirió nada")), std::string::npos) << out.message;
+      EXPECT_EQ(books_state(), before);
+      continue;
+    }
+    EXPECT_EQ(out.status, yearend::ImportStatus::Done) << out.message;
+    EXPECT_EQ(lines_0903().size(), 4u);
+    expect_month_in_step();
+    EXPECT_GE(n, 3) << "the first writes come before the commit point";
+    break;  // later failures fall later still
   }
   run(import_keys() + transfer_keys() + "{F10}");
   EXPECT_EQ(lines_0903().size(), 4u);

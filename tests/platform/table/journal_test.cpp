@@ -131,18 +131,19 @@ class JournalTest : public testing::TableTest {
 
 using testing::DieAtWrite;
 
-// Runs the group in a child process that dies at its Nth write; true when
-// the child finished the group instead.
-bool group_in_child_dying_at(const std::string& d, int n) {
+// Runs the group in a child process, which then does `then` with its
+// tables and dies without its process's end; true when the child got that
+// far (a kill inside the group ends it with 3).
+bool group_in_child(const std::string& d, const std::function<void(Open&, WriteGroup&)>& commit,
+                    const std::function<void(Open&)>& then = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     Open o = open(d);
     WriteGroup g;
     if (!g.lock({o.a.get(), o.b.get()})) ::_exit(4);
     change(o);
-    DieAtWrite die(n);
-    OsOverride guard(&die);
-    g.commit();
+    commit(o, g);
+    if (then) then(o);
     ::_exit(0);
   }
   int status = 0;
@@ -150,6 +151,16 @@ bool group_in_child_dying_at(const std::string& d, int n) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 4);
   return WEXITSTATUS(status) == 0;
+}
+
+// The group in a child process that dies at its Nth write; true when the
+// child finished the group instead.
+bool group_in_child_dying_at(const std::string& d, int n) {
+  return group_in_child(d, [n](Open&, WriteGroup& g) {
+    DieAtWrite die(n);
+    OsOverride guard(&die);
+    g.commit();
+  });
 }
 
 TEST_F(JournalTest, CommitWritesEverythingAndACheckpointLeavesNoJournal) {
@@ -260,41 +271,44 @@ TEST_F(JournalTest, AFailedWriteBeforeTheCommitForgetsTheGroupAndOneAfterIsWritt
   EXPECT_FALSE(failed);
 }
 
-TEST_F(JournalTest, TablesThatCannotBeWrittenAfterTheCommitAreCompletedByTheNextOpen) {
+TEST_F(JournalTest, TablesThatCannotBeWrittenAfterTheCommitAreCompletedByTheNextUseOrOpen) {
   // Every write fails from the first one after the journal (the two marks
-  // and the journal come first): the group is committed, its tables refuse
-  // further use, and the next open writes it from its journal.
-  struct FailFrom : Os {
+  // and the journal come first): the group is committed (commit() does not
+  // fail), its tables refuse use while the disk fails, and once it is back
+  // the next use of a table, or the next open, writes it from its journal.
+  struct FailFrom : Os {  // every write from the nth on
     int left;
     explicit FailFrom(int n) : left(n) {}
     ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
-      if (--left < 0) {
-        errno = EIO;
-        return -1;
-      }
-      return Os::pwrite(fd, buf, n, off);
+      return --left < 0 ? (errno = EIO, -1) : Os::pwrite(fd, buf, n, off);
     }
   };
   const std::string will = after();
-  for (int n : {3, 4, 6}) {
-    SCOPED_TRACE(n);
-    std::string d = copy_of_start("stuck" + std::to_string(n));
-    {
-      Open o = open(d);
-      WriteGroup g;
-      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
-      change(o);
+  for (int n : {3, 4, 6})
+    for (bool reopen : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (reopen ? " reopened" : " used again"));
+      std::string d = copy_of_start("stuck" + std::to_string(n) + (reopen ? "r" : "u"));
       {
-        FailFrom fail(n);
-        OsOverride guard(&fail);
-        EXPECT_THROW(g.commit(), TableError);
+        Open o = open(d);
+        WriteGroup g;
+        ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+        change(o);
+        {
+          FailFrom fail(n);
+          OsOverride guard(&fail);
+          EXPECT_NO_THROW(g.commit());
+          EXPECT_FALSE(g.active());
+          EXPECT_THROW(o.a->go_top(), TableError);  // nothing can be completed yet
+        }
+        if (!reopen) {
+          EXPECT_EQ(state(o), will);
+          EXPECT_TRUE(o.b->lock_file()) << "usable again";
+          o.b->unlock();
+        }
       }
-      EXPECT_FALSE(g.active());
-      EXPECT_THROW(o.a->go_top(), TableError);  // refuses until reopened
+      EXPECT_EQ(state_of(d), will);
+      EXPECT_EQ(journals(d), 0);
     }
-    EXPECT_EQ(state_of(d), will);
-    EXPECT_EQ(journals(d), 0);
-  }
 }
 
 TEST_F(JournalTest, KilledAtAnyWriteTheNextOpenFindsBeforeOrAfter) {
@@ -316,6 +330,52 @@ TEST_F(JournalTest, KilledAtAnyWriteTheNextOpenFindsBeforeOrAfter) {
     }
   }
   EXPECT_TRUE(finished) << "the group never finished within " << n << " writes";
+}
+
+// A committed group's journal outlives the group until a later flush, but
+// not the tables' close: a table put in place of one it wrote once that is
+// closed (a restore, a pack: a new file under the old name) keeps its own
+// bytes when the process dies afterwards, and a table moved aside leaves
+// the folder usable; the rest of the group stands.
+TEST_F(JournalTest, ATableReplacedOrMovedAsideAfterAGroupIsNotWrittenByItsJournal) {
+  const std::string was = before(), will = after();
+  auto part = [](const std::string& s, bool a) {
+    const size_t bar = s.rfind('|');
+    return a ? s.substr(0, bar) : s.substr(bar + 1);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> after_commit;
+    std::string a, b;  // A's rows and order, B's rows once reopened
+  } cases[] = {
+      {"A replaced by its old copy",
+       [&](const std::string& d) {
+         for (const char* f : {"A.DBF", "A.NTX"}) {
+           std::filesystem::copy_file(dir + f, d + f + std::string(".NEW"));
+           std::filesystem::rename(d + f + std::string(".NEW"), d + f);
+         }
+       },
+       part(was, true), part(will, false)},
+      {"B moved aside",
+       [](const std::string& d) { std::filesystem::rename(d + "B.DBF", d + "B.OLD"); }, part(will, true), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string d = copy_of_start(std::string("swap") + char('0' + (&c - cases)));
+    ASSERT_TRUE(group_in_child(
+        d, [](Open&, WriteGroup& g) { g.commit(); },
+        [&](Open& o) {
+          o = {};  // closed
+          c.after_commit(d);
+        }));
+    if (c.b.empty()) std::filesystem::rename(d + "B.OLD", d + "B.DBF");  // back, to be read
+    const std::string s = state_of(d);
+    EXPECT_EQ(part(s, true), c.a);
+    if (!c.b.empty()) {
+      EXPECT_EQ(part(s, false), c.b);
+    }
+    EXPECT_EQ(journals(d), 0);
+  }
 }
 
 TEST_F(JournalTest, AProcessKeepingTheTablesOpenSettlesADeadGroupBeforeReading) {
