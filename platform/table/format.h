@@ -124,6 +124,9 @@ inline constexpr uint32_t kJnlRedo = 2;      // a redo group: 'W' records and an
 // number of 'W' records before it; a redo group without it committed
 // nothing.
 inline constexpr size_t kJnlRecordHead = 5;
+// 'W' and 'E' records are checked with CRC-32C (Castagnoli), the others with
+// zlib's crc32. `crc` chains: crc32c(crc32c(0, a), b) is that of a then b.
+uint32_t crc32c(uint32_t crc, const void* data, size_t n);
 inline constexpr size_t kJnlFileFixed = 21;  // 'F' payload before the name
 
 }  // namespace vek::table::fmt

@@ -113,6 +113,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -123,6 +124,48 @@
 #include "platform/table/os.h"
 
 namespace vek::table {
+
+namespace {
+
+uint32_t crc32c_portable(uint32_t crc, const unsigned char* p, size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0x82F63B78u : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  while (n--) crc = table[(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint32_t crc32c_sse(uint32_t crc, const unsigned char* p, size_t n) {
+  uint64_t c = ~crc;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    c = __builtin_ia32_crc32di(c, v);
+  }
+  uint32_t c32 = uint32_t(c);
+  while (n--) c32 = __builtin_ia32_crc32qi(c32, *p++);
+  return ~c32;
+}
+#endif
+
+}  // namespace
+
+uint32_t fmt::crc32c(uint32_t crc, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+#if defined(__x86_64__)
+  static const bool sse = __builtin_cpu_supports("sse4.2");
+  if (sse) return crc32c_sse(crc, p, n);
+#endif
+  return crc32c_portable(crc, p, n);
+}
 
 namespace {
 
@@ -179,10 +222,13 @@ void sync_folder(const std::string& folder) {
 }
 
 // A record's check covers the group's id as well: records a longer earlier
-// group left further on in a reused journal file fail it.
+// group left further on in a reused journal file fail it. A redo group's
+// 'W' and 'E' records, most of what a group writes, take CRC-32C (the
+// processor's own instruction); the other records zlib's crc32, as before.
 uint32_t record_crc(uint64_t id, const char* rec, size_t n) {
   char b[8];
   put_u64(b, id);
+  if (n > 0 && (rec[0] == 'W' || rec[0] == 'E')) return fmt::crc32c(fmt::crc32c(0, b, 8), rec, n);
   return uint32_t(::crc32(::crc32(0, reinterpret_cast<const Bytef*>(b), 8), reinterpret_cast<const Bytef*>(rec), uInt(n)));
 }
 
@@ -385,6 +431,8 @@ struct JournalFile {
   pid_t pid = 0;
   bool live = false;   // holds a redo group whose files may not be flushed
   bool holds = false;  // its header names a group (not zeroed)
+  dev_t dev = 0;       // the file's identity, to tell it is still under its name
+  ino_t ino = 0;
 };
 
 class JournalFiles {
@@ -402,12 +450,12 @@ class JournalFiles {
   JournalFile& next(const std::string& folder) {
     Pair& p = pairs_[folder];
     for (auto& f : p.files)
-      // A forked child's entry is the parent's file; a file whose name is
-      // gone (the folder emptied or restored meanwhile) would hide its
-      // groups from every recovery. Both are replaced by a new file.
-      if (f && (f->pid != ::getpid() || !still_named(*f))) f.reset();
+      if (f && f->pid != ::getpid()) f.reset();  // a forked child's entry is the parent's file
     int t = p.turn ^ 1;
     if (p.files[t] && p.files[t]->live && !(p.files[t ^ 1] && p.files[t ^ 1]->live)) t ^= 1;
+    // A file whose name is gone (the folder emptied or restored meanwhile)
+    // would hide its groups from every recovery: a new one is made.
+    if (p.files[t] && !still_named(*p.files[t])) p.files[t].reset();
     if (!p.files[t]) p.files[t] = make(folder);
     p.turn = t;
     return *p.files[t];
@@ -429,12 +477,15 @@ class JournalFiles {
     j->file = File(j->path, false);
     j->file.wait_lock(fmt::kJournalOwner, 1, true);
     j->pid = ::getpid();
+    struct stat st;
+    if (os().fstat(j->file.fd(), &st) != 0) j->file.fail("no se puede leer su estado");
+    j->dev = st.st_dev;
+    j->ino = st.st_ino;
     return j;
   }
   static bool still_named(const JournalFile& j) {
-    struct stat a, b;
-    return os().fstat(j.file.fd(), &a) == 0 && ::stat(j.path.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
-           a.st_dev == b.st_dev;
+    struct stat st;
+    return ::stat(j.path.c_str(), &st) == 0 && st.st_ino == j.ino && st.st_dev == j.dev;
   }
   // A checkpoint: the held files flushed, then every journal file that
   // holds a group zeroed and flushed. Nothing to do costs nothing.

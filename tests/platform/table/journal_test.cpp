@@ -163,6 +163,28 @@ bool group_in_child_dying_at(const std::string& d, int n) {
   });
 }
 
+// The redo records' check is the standard CRC-32C, the same on every
+// processor (another workstation reads the journal at recovery), chained
+// piece by piece as the records are.
+TEST(JournalCheck, Crc32cGivesTheStandardValuesAndChains) {
+  const struct {
+    std::string bytes;
+    uint32_t want;
+  } cases[] = {
+      {"", 0},
+      {"123456789", 0xE3069283u},
+      {std::string(32, '\0'), 0x8A9136AAu},
+      {std::string(32, '\xFF'), 0x62A8AB43u},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fmt::crc32c(0, c.bytes.data(), c.bytes.size()), c.want) << c.bytes.size();
+  std::string long_one;
+  for (int i = 0; i < 1000; ++i) long_one += char(i * 7 + 3);
+  const uint32_t whole = fmt::crc32c(0, long_one.data(), long_one.size());
+  for (size_t cut : {0u, 1u, 7u, 8u, 9u, 500u, 999u})
+    EXPECT_EQ(fmt::crc32c(fmt::crc32c(0, long_one.data(), cut), long_one.data() + cut, long_one.size() - cut), whole)
+        << cut;
+}
+
 TEST_F(JournalTest, CommitWritesEverythingAndACheckpointLeavesNoJournal) {
   const std::string want = after();
   Open o = open(dir);
