@@ -127,6 +127,9 @@ inline constexpr size_t kJnlRecordHead = 5;
 // 'W' and 'E' records are checked with CRC-32C (Castagnoli), the others with
 // zlib's crc32. `crc` chains: crc32c(crc32c(0, a), b) is that of a then b.
 uint32_t crc32c(uint32_t crc, const void* data, size_t n);
+// The same without the processor's instruction: what a processor that lacks
+// it computes for the same bytes.
+uint32_t crc32c_portable(uint32_t crc, const void* data, size_t n);
 inline constexpr size_t kJnlFileFixed = 21;  // 'F' payload before the name
 
 }  // namespace vek::table::fmt

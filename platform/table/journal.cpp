@@ -125,9 +125,8 @@
 
 namespace vek::table {
 
-namespace {
-
-uint32_t crc32c_portable(uint32_t crc, const unsigned char* p, size_t n) {
+uint32_t fmt::crc32c_portable(uint32_t crc, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
   static const auto table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -141,6 +140,8 @@ uint32_t crc32c_portable(uint32_t crc, const unsigned char* p, size_t n) {
   while (n--) crc = table[(crc ^ *p++) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
+
+namespace {
 
 #if defined(__x86_64__)
 __attribute__((target("sse4.2"))) uint32_t crc32c_sse(uint32_t crc, const unsigned char* p, size_t n) {

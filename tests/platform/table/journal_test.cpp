@@ -163,9 +163,9 @@ bool group_in_child_dying_at(const std::string& d, int n) {
   });
 }
 
-// The redo records' check is the standard CRC-32C, the same on every
-// processor (another workstation reads the journal at recovery), chained
-// piece by piece as the records are.
+// The redo records' check is the standard CRC-32C, the same with and
+// without the processor's instruction (another workstation reads the
+// journal at recovery), chained piece by piece as the records are.
 TEST(JournalCheck, Crc32cGivesTheStandardValuesAndChains) {
   const struct {
     std::string bytes;
@@ -176,13 +176,15 @@ TEST(JournalCheck, Crc32cGivesTheStandardValuesAndChains) {
       {std::string(32, '\0'), 0x8A9136AAu},
       {std::string(32, '\xFF'), 0x62A8AB43u},
   };
-  for (const auto& c : cases) EXPECT_EQ(fmt::crc32c(0, c.bytes.data(), c.bytes.size()), c.want) << c.bytes.size();
   std::string long_one;
   for (int i = 0; i < 1000; ++i) long_one += char(i * 7 + 3);
-  const uint32_t whole = fmt::crc32c(0, long_one.data(), long_one.size());
-  for (size_t cut : {0u, 1u, 7u, 8u, 9u, 500u, 999u})
-    EXPECT_EQ(fmt::crc32c(fmt::crc32c(0, long_one.data(), cut), long_one.data() + cut, long_one.size() - cut), whole)
-        << cut;
+  for (auto crc : {fmt::crc32c, fmt::crc32c_portable}) {
+    for (const auto& c : cases) EXPECT_EQ(crc(0, c.bytes.data(), c.bytes.size()), c.want) << c.bytes.size();
+    const uint32_t whole = crc(0, long_one.data(), long_one.size());
+    EXPECT_EQ(whole, fmt::crc32c(0, long_one.data(), long_one.size()));
+    for (size_t cut : {0u, 1u, 7u, 8u, 9u, 500u, 999u})
+      EXPECT_EQ(crc(crc(0, long_one.data(), cut), long_one.data() + cut, long_one.size() - cut), whole) << cut;
+  }
 }
 
 TEST_F(JournalTest, CommitWritesEverythingAndACheckpointLeavesNoJournal) {
