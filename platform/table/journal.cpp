@@ -50,7 +50,11 @@
 // counter on the disk is past the run's: such groups are skipped, never
 // written over later bytes. After replaying, the files are synced and the
 // marks cleared. A redo journal without its end record committed nothing
-// and wrote no table: it is dropped.
+// and wrote no table: it is dropped. The table's counter on the disk is never
+// short of the run's first group's counter at lock time (the bytes before
+// that group are on the disk, or the run would reach further back): a table
+// that is short is an older file put in place of the one the groups wrote
+// (a copy brought back by hand), and is left as it is.
 //
 // Rollback groups (a memo or an early cache write reaches a file before the
 // commit): their states are
@@ -1380,7 +1384,11 @@ std::vector<std::pair<std::string, uint32_t>> roll_forward(const std::vector<Cla
     const File& d = files.get(name);
     d.wait_lock(fmt::kLockUpdate, 1, true);
     try {
-      if (header_counter(d) > steps.back().counter + 1) {  // written after them: on the disk
+      const uint32_t now = header_counter(d);
+      // Past them: written after them, so on the disk. Short of the run's
+      // first: not the file the groups wrote on (an older copy put in its
+      // place), which they must not be written over.
+      if (now > steps.back().counter + 1 || now < steps[first].counter) {
         d.unlock(fmt::kLockUpdate, 1);
         continue;
       }

@@ -254,8 +254,8 @@ TEST_F(Arregla, ANewCodeAlreadyTakenIsRefused) {
 TEST_F(Arregla, AKillAtAnyWriteLeavesTheTableBeforeOrAfter) {
   const std::vector<std::string> before = third_rows();
   bool finished = false;
-  int n = 0;
-  for (; !finished && n < 200; ++n) {
+  int before_kept = 0, after_done = 0;  // kills on each side of the commit point
+  for (int n = 0; !finished && n < 200; ++n) {
     SCOPED_TRACE(n);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -279,10 +279,14 @@ TEST_F(Arregla, AKillAtAnyWriteLeavesTheTableBeforeOrAfter) {
       EXPECT_EQ(now[2], key("90011122") + "|ALVAREZ S.A.|P");
       EXPECT_EQ(now[3], key("830000111") + "|DIEZ DIGITOS SA|C");
       expect_indexes_reach_every_row("HT");  // a kill after the commit point finds it done
+      if (!finished) ++after_done;
+    } else if (!finished) {
+      ++before_kept;
     }
   }
   EXPECT_TRUE(finished);
-  EXPECT_GT(n, 5) << "the repair wrote less than the journal needs";
+  EXPECT_GT(before_kept, 0) << "no kill fell before the commit point";
+  EXPECT_GT(after_done, 0) << "no kill fell after the commit point";
 }
 
 // ---- CAMBIA ----------------------------------------------------------------------------

@@ -402,6 +402,57 @@ TEST_F(JournalTest, ATableReplacedOrMovedAsideAfterAGroupIsNotWrittenByItsJourna
   }
 }
 
+// A dead process's group is not replayed onto an older copy of a table put
+// in its place before anyone opened the folder (brought back by hand: the
+// engine's own restores and packs hold the tables first, which settles the
+// journal): the copy keeps its own bytes and the rest of the group stands.
+// A copy of the state the group started from takes the group, as the table
+// it replaced would have.
+TEST_F(JournalTest, ADeadGroupIsNotReplayedOntoAnOlderCopyPutInPlace) {
+  const std::string was = before(), will = after();
+  auto part = [](const std::string& s, bool a) {
+    const size_t bar = s.rfind('|');
+    return a ? s.substr(0, bar) : s.substr(bar + 1);
+  };
+  for (const bool older : {true, false}) {
+    SCOPED_TRACE(older ? "an older copy" : "a copy of the state before the group");
+    const std::string d = copy_of_start(older ? "dead_older" : "dead_same");
+    ASSERT_TRUE(group_in_child(d, [](Open&, WriteGroup& g) { g.commit(); }));
+    ASSERT_EQ(journals(d), 1);  // hot: its owner died with the tables open
+    for (const char* f : {"A.DBF", "A.NTX"}) {
+      std::filesystem::copy_file(dir + f, d + f + std::string(".NEW"));
+      std::filesystem::rename(d + f + std::string(".NEW"), d + f);
+    }
+    if (older) {  // a counter from before the group's
+      std::fstream a(d + "A.DBF", std::ios::in | std::ios::out | std::ios::binary);
+      unsigned char c[4] = {};
+      a.seekg(fmt::kOffChangeCounter);
+      a.read(reinterpret_cast<char*>(c), 4);
+      uint32_t counter = c[0] | c[1] << 8 | c[2] << 16 | uint32_t(c[3]) << 24;
+      ASSERT_GT(counter, 0u);
+      --counter;
+      for (int k = 0; k < 4; ++k) c[k] = (counter >> (8 * k)) & 0xFF;
+      a.seekp(fmt::kOffChangeCounter);
+      a.write(reinterpret_cast<const char*>(c), 4);
+    }
+    const std::string s = state_of(d);
+    EXPECT_EQ(part(s, true), part(older ? was : will, true));
+    EXPECT_EQ(part(s, false), part(will, false));
+    EXPECT_EQ(journals(d), 0);
+  }
+  // A pack replaces the table's files through a swap set: the exclusive
+  // open before it settles the dead group, which never touches the packed
+  // files afterwards.
+  const std::string d = copy_of_start("dead_pack");
+  ASSERT_TRUE(group_in_child(d, [](Open&, WriteGroup& g) { g.commit(); }));
+  {
+    Open o = open(d, OpenMode::Exclusive);
+    EXPECT_EQ(journals(d), 0);
+    o.a->pack();
+  }
+  EXPECT_EQ(state_of(d), will);
+}
+
 TEST_F(JournalTest, AProcessKeepingTheTablesOpenSettlesADeadGroupBeforeReading) {
   const std::string was = before(), will = after();
   int completed = 0;
