@@ -1,6 +1,6 @@
 #include "platform/table/index.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +18,10 @@ constexpr size_t kHalf = fmt::kIxHeaderCopy;
 constexpr size_t kIndexCache = size_t(64) << 20;
 constexpr int kMaxDepth = 32;
 
-uint32_t crc_of(const char* p, size_t n) {
-  return uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(p), uInt(n)));
-}
+// The pages' check is zlib's CRC-32, computed with the processor's carry-less
+// multiply (every page written and every page read from the file is checked
+// whole: zlib's own loop was a tenth of a posting's time).
+uint32_t crc_of(const char* p, size_t n) { return uint32_t(libdeflate_crc32(0, p, n)); }
 void put_be32(char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = char(v >> (24 - 8 * i));
 }

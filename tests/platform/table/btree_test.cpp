@@ -1,9 +1,15 @@
 // The index B+tree against a plain ordered set: inserts, removals, searches
 // and walks in both directions, after many page splits and emptied pages.
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 
 #include "fixture.h"
+#include "platform/table/dbf.h"
+#include "platform/table/format.h"
 #include "platform/table/index.h"
 
 namespace vek::table::testing {
@@ -100,6 +106,25 @@ TEST_F(BtreeTest, AscendingAppendsFillPagesAndBulkBuildMatches) {
   Index built(p("B.NTX"), layout);
   expect_same(built);
   EXPECT_EQ(Index::stored_expr(p("B.NTX")), "K");
+}
+
+// Every page carries zlib's CRC-32 of its other bytes (the header page one
+// per copy): index files written by earlier versions and by this one check
+// the same way.
+TEST_F(BtreeTest, PagesCarryTheCrc32OfTheirBytes) {
+  for (uint32_t r = 1; r <= 3000; ++r) ix->insert(key_of(int(r * 7919 % 3001)).data(), r);
+  ix->flush();
+  std::ifstream in(p("T.NTX"), std::ios::binary);
+  const std::string f((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(f.size(), 4 * fmt::kPageSize);
+  ASSERT_EQ(f.size() % fmt::kPageSize, 0u);
+  auto crc = [&](size_t at, size_t n) {
+    return uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(f.data() + at + 4), uInt(n - 4)));
+  };
+  for (size_t copy : {size_t(0), fmt::kIxHeaderCopy})
+    EXPECT_EQ(get_u32(f.data() + copy + fmt::kIxOffCrc), crc(copy, fmt::kIxHeaderCopy)) << "header copy " << copy;
+  for (size_t at = fmt::kPageSize; at < f.size(); at += fmt::kPageSize)
+    EXPECT_EQ(get_u32(f.data() + at), crc(at, fmt::kPageSize)) << "page " << at / fmt::kPageSize;
 }
 
 TEST_F(TableTest, IndexAgreesWithTableAfterManyRandomChanges) {
