@@ -246,6 +246,20 @@ void append_record(std::string& out, uint64_t id, char type, const std::string& 
   put_u32(&out[at + 5 + payload.size()], record_crc(id, &out[at], 5 + payload.size()));
 }
 
+// An image record ('R' or 'W'), made in place at the end of `out`: file
+// number, offset, the bytes.
+void append_image(std::string& out, uint64_t id, char type, uint32_t file, uint64_t off, const char* bytes, size_t n) {
+  const size_t at = out.size();
+  out.resize(at + 17 + n + 4);
+  char* r = &out[at];
+  r[0] = type;
+  put_u32(r + 1, uint32_t(12 + n));
+  put_u32(r + 5, file);
+  put_u64(r + 9, off);
+  std::memcpy(r + 17, bytes, n);
+  put_u32(r + 17 + n, record_crc(id, r, 17 + n));
+}
+
 // ---- reading a journal ----------------------------------------------------------
 
 struct FileEntry {
@@ -543,6 +557,7 @@ class Journal final : public WriteHook {
     for (auto& ix : t.indexes) add_file(ix->file(), no, kIndex, 0, ix->dirty() ? ix->file().size() : ix->cached_length());
     if (t.memo) add_file(t.memo->file(), no, kMemo, 0, t.memo->file().size());
     marked_.push_back(false);
+    written_.push_back(false);
   }
 
   bool intercept(const File& f, uint64_t off, const void* buf, size_t n, const void* before) override {
@@ -607,15 +622,16 @@ class Journal final : public WriteHook {
     uint32_t n = 0;
     for (auto& c : captured_) {
       changed_span(c);
-      if (c.span_end <= c.span_begin) continue;
-      std::string p(12, '\0');
-      put_u32(&p[0], c.file);
-      put_u64(&p[4], c.off + c.span_begin);
-      p.append(c.bytes, c.span_begin, c.span_end - c.span_begin);
-      append_record(pending_, id_, 'W', p);
-      ++n;
+      if (c.span_end > c.span_begin) ++n;
     }
     if (n == 0) return;
+    // The header and names first, so the records are made where they are
+    // written from.
+    if (!jf_) create_file();
+    for (auto& c : captured_)
+      if (c.span_end > c.span_begin)
+        append_image(pending_, id_, 'W', c.file, c.off + c.span_begin, c.bytes.data() + c.span_begin,
+                     c.span_end - c.span_begin);
     std::string e(4, '\0');
     put_u32(&e[0], n);
     append_record(pending_, id_, 'E', e);
@@ -647,7 +663,7 @@ class Journal final : public WriteHook {
     for (size_t t = 0; t < tables_.size(); ++t) {
       if (!marked_[t]) continue;
       const char two = fmt::kMarkUnflushed;
-      tables_[t]->dbf.write(fmt::kOffGroupMark, &two, 1);
+      if (!written_[t]) tables_[t]->dbf.write(fmt::kOffGroupMark, &two, 1);
       tables_[t]->pager->poke(fmt::kOffGroupMark, &two, 1);
       tables_[t]->mark_unflushed = true;
       tables_[t]->redo_written = true;
@@ -679,11 +695,27 @@ class Journal final : public WriteHook {
           marked_[t] = true;
           tb.dbf.write(fmt::kOffGroupMark, &one, 1);
         }
+        // A redo group's data header goes last and carries the mark that
+        // says the table is written (2), sparing a write of its own; until
+        // then the mark says a group is under way (1).
+        const Captured* header = nullptr;
         for (const Captured* c : by_table[t]) {
           files_[c->file].written = true;
+          if (redo_ && !header && c->file == first_file_[t] && c->off == 0 && c->bytes.size() > fmt::kOffGroupMark) {
+            header = c;
+            continue;
+          }
           if (c->span_end > c->span_begin)
             files_[c->file].file->write(c->off + c->span_begin, c->bytes.data() + c->span_begin,
                                         c->span_end - c->span_begin);
+        }
+        if (header) {
+          const size_t a = std::min<size_t>(header->span_begin, fmt::kOffGroupMark);
+          const size_t b = std::max<size_t>(header->span_end, fmt::kOffGroupMark + 1);
+          std::string bytes = header->bytes.substr(a, b - a);
+          bytes[fmt::kOffGroupMark - a] = fmt::kMarkUnflushed;
+          tb.dbf.write(a, bytes.data(), bytes.size());
+          written_[t] = true;
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
@@ -919,11 +951,7 @@ class Journal final : public WriteHook {
   }
 
   void add_image(uint32_t fi, uint64_t off, std::string bytes) {
-    std::string p(12, '\0');
-    put_u32(&p[0], fi);
-    put_u64(&p[4], off);
-    p += bytes;
-    append_record(pending_, id_, 'R', p);
+    append_image(pending_, id_, 'R', fi, off, bytes.data(), bytes.size());
     images_.push_back({fi, off, std::move(bytes)});
   }
 
@@ -1011,6 +1039,7 @@ class Journal final : public WriteHook {
   std::vector<JFile> files_;
   std::vector<uint32_t> first_file_;  // per table: its data file
   std::vector<bool> marked_;
+  std::vector<bool> written_;  // redo: the header with mark 2 went out with the table's writes
   std::vector<Captured> captured_;
   std::vector<Image> images_;
   Mode mode_ = Mode::Immediate;
