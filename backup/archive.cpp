@@ -392,7 +392,8 @@ void write_archive(const std::string& path, const std::vector<Member>& members, 
       throw ArchiveError("cannot add " + members[i].name + ": " + za.error());
     }
   }
-  if (progress) progress(0.95);
+  // Heard here too: packing may end before its first report.
+  if (progress && !progress(0.95)) throw ArchiveError("cancelled");
   if (zip_close(za.z) < 0) throw ArchiveError("cannot write " + path + ": " + za.error());
   za.z = nullptr;
   if (progress) progress(1.0);
