@@ -27,6 +27,10 @@ inline constexpr size_t kOffGroupMark = 12;
 // journal holds the bytes, which may not be flushed yet. Not a dead group;
 // whoever writes the table by other means flushes its files first.
 inline constexpr char kMarkUnflushed = 2;
+// And at 3: written outside any group and perhaps not flushed. A group that
+// then writes the table builds on those bytes, so it flushes them in its own
+// flush wait; a power cut cannot leave its journal without its base.
+inline constexpr char kMarkLoose = 3;
 // Inside the bytes dBASE reserves for multi-user use (16-27), which other
 // readers ignore: a counter bumped by every write, so another process knows
 // at its next movement that its cached pages are stale.

@@ -181,6 +181,7 @@ class Table::Impl {
   uint32_t group_base = 0;         // change counter when the group took it
   bool mark_seen = false;          // the last header read carried a group mark
   bool mark_unflushed = false;     // ... or a redo group's "not flushed" mark
+  bool mark_loose = false;         // ... or a write's outside any group (format.h)
   bool redo_written = false;       // a redo group of ours wrote it: a journal may name it
   bool lock_pending = false;       // lock_file() holds the file byte, not yet the state
   int latch_depth = 0;

@@ -1002,11 +1002,17 @@ class Journal final : public WriteHook {
     // and, before a rollback group writes its tables, those tables (a redo
     // group of another process may have left them unflushed).
     std::vector<int> fds{jf_->file.fd()};
-    if (!redo_ && !pre_flushed_)
+    if (!redo_ && !pre_flushed_) {
       for (auto& f : files_) fds.push_back(f.file->fd());
+    } else if (redo_) {
+      // Tables last written outside any group: the bytes the group builds on.
+      for (auto& f : files_)
+        if (tables_[f.table]->mark_loose) fds.push_back(f.file->fd());
+    }
     if (!flush_unflushed(fds.data(), fds.size())) jf_->file.fail("no se pudo asegurar en el disco");
     journal_files().flushed();
     pre_flushed_ = true;
+    for (auto* t : tables_) t->mark_loose = false;
     if (!jf_->named) {
       std::string name = jf_->path.substr(0, jf_->path.size() - 4) + ".JNL";
       if (os().rename(jf_->path.c_str(), name.c_str()) != 0)

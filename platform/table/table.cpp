@@ -193,6 +193,7 @@ void Table::Impl::refresh(bool honour_mark) {
   uint32_t c = get_u32(h + fmt::kOffRecCount), k = get_u32(h + fmt::kOffChangeCounter);
   mark_seen = h[fmt::kOffGroupMark] == 1;  // 2: written and journalled, not a dead group
   mark_unflushed = h[fmt::kOffGroupMark] == fmt::kMarkUnflushed;
+  mark_loose = mark_loose || h[fmt::kOffGroupMark] == fmt::kMarkLoose;
   if (c == count && k == counter) return;
   if (mark_seen && honour_mark) return;  // perhaps half written: settled first
   bool ours = pager->dirty();
@@ -222,7 +223,8 @@ void Table::Impl::write_back() {
     // counter value that its journal knows (journal.h).
     counter = group ? group_base + 1 : counter + 1;
     put_u32(h + fmt::kOffChangeCounter, counter);
-    h[fmt::kOffGroupMark] = group ? 1 : 0;
+    h[fmt::kOffGroupMark] = group ? 1 : fmt::kMarkLoose;
+    if (!group) mark_loose = true;
     stamp_today(h);
     // Order: indexes marked as changing, records, index pages, marks
     // cleared. A process killed anywhere in between leaves a mark, and the

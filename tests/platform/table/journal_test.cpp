@@ -550,6 +550,44 @@ TEST_F(JournalTest, AGroupReportedDoneSurvivesAPowerCutRightAfter) {
   EXPECT_EQ(state_of(dir), will);
 }
 
+// A write outside any group (a catalogue row) is not flushed by itself; a
+// group that then writes the same table builds on those bytes, so they
+// reach the disk in the group's own flush wait: a power cut right after the
+// group keeps both, never the group without what it was built on.
+TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
+  auto sequence = [](Open& o) {
+    ASSERT_TRUE(o.a->lock_file());
+    ASSERT_TRUE(o.a->append_blank());
+    o.a->put("CODE", "LOOSE");
+    o.a->put("QTY", Amount::of(77));
+    o.a->unlock();
+    WriteGroup g;
+    ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+    change(o);
+    g.commit();
+  };
+  std::string will;
+  {
+    Open o = open(copy_of_start("loose_expected"));
+    sequence(o);
+    will = state(o);
+  }
+  const std::string d = copy_of_start("loose_cut");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    testing::PowerCut power(1, testing::PowerCut::DropAll);
+    OsOverride guard(&power);
+    Open o = open(d);
+    sequence(o);
+    power.cut();
+    ::_exit(::testing::Test::HasFailure() ? 4 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(state_of(d), will);
+}
+
 // A recovery killed at any of its writes leaves the next one to finish it;
 // every pair (the group dies at its write n, the recovery at its write m)
 // ends with the tables before or after the group. Undoing table by table
