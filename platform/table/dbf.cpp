@@ -205,6 +205,23 @@ void Where::fail(const std::string& what) const {
 vek::Amount decode_number(std::string_view t, int dec, const Where& where) {
   size_t i = 0, n = t.size();
   while (i < n && t[i] == ' ') ++i;
+  // The form encode_number writes (an optional '-', digits and, with
+  // decimals, a '.' and exactly `dec` digits, nothing after) in one pass:
+  // scans sum millions of these. Any other form is read below.
+  if (i < n) {
+    const size_t first = i + (t[i] == '-'), point = dec > 0 ? n - size_t(dec) - 1 : n;
+    if (n > size_t(dec) && first < point && (dec == 0 || t[point] == '.') && n - first - (dec > 0) <= 18) {
+      int64_t units = 0;
+      size_t k = first;
+      for (; k < n; ++k) {
+        if (k == point) continue;
+        const unsigned d = unsigned(t[k]) - '0';
+        if (d > 9) break;
+        units = units * 10 + d;
+      }
+      if (k == n) return vek::Amount::of(t[i] == '-' ? -units : units, dec);
+    }
+  }
   while (n > i && t[n - 1] == ' ') --n;
   if (i == n) return vek::Amount::of(0, dec);
   bool neg = false;

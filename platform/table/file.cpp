@@ -621,25 +621,26 @@ void Pager::drop() {
 void Pager::read_around(uint64_t off, void* dst, size_t n) {
   char* out = static_cast<char*>(dst);
   const uint64_t end = off + n;
-  // Stretches of blocks the cache lacks are read from the file, each in one
-  // call; a cached block is taken from the cache, which may hold what the
-  // file does not yet (unflushed writes, a write group's held ones).
-  uint64_t gap = off;  // start of the stretch not yet read
-  auto read_gap = [&](uint64_t to) {
-    if (gap >= to) return;
-    const uint64_t in_file = gap < size_ ? std::min(to, size_) - gap : 0;
-    const size_t got = in_file ? f_.read_some(gap, out + (gap - off), in_file) : 0;
-    std::memset(out + (gap - off) + got, 0, to - gap - got);
+  // The whole stretch in one read of the file, then our unwritten blocks
+  // laid over it. A clean block holds what the file holds (a refresh drops
+  // the cache when another open changed the file), so only the dirty ones,
+  // which the file lacks, are copied.
+  const uint64_t in_file = off < size_ ? std::min(end, size_) - off : 0;
+  const size_t got = in_file ? f_.read_some(off, out, in_file) : 0;
+  std::memset(out + got, 0, n - got);
+  if (dirty_blocks_.empty() || n == 0) return;
+  auto lay = [&](const Block& b) {
+    const uint64_t from = std::max(off, b.no * block_), to = std::min(end, (b.no + 1) * block_);
+    if (from < to) std::memcpy(out + (from - off), b.data.get() + (from - b.no * block_), to - from);
   };
-  for (uint64_t blk = off / block_; n && blk * block_ < end; ++blk) {
-    const Block* b = blocks_.empty() ? nullptr : find(blk);
-    if (!b) continue;
-    const uint64_t from = std::max(off, blk * block_), to = std::min(end, (blk + 1) * block_);
-    read_gap(from);
-    std::memcpy(out + (from - off), b->data.get() + (from - blk * block_), to - from);
-    gap = to;
+  const uint64_t first = off / block_, last = (end - 1) / block_;
+  if (dirty_blocks_.size() <= last - first) {
+    for (uint64_t blk : dirty_blocks_)
+      if (blk >= first && blk <= last) lay(*find(blk));
+  } else {
+    for (uint64_t blk = first; blk <= last; ++blk)
+      if (const Block* b = find(blk); b && b->dirty) lay(*b);
   }
-  read_gap(end);
 }
 
 void Pager::trim() {

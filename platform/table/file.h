@@ -144,8 +144,9 @@ class Pager {
   // has not moved.
   uint64_t generation() const { return generation_; }
   // What read() would give for n bytes from `off`, read from the file in
-  // one call with the cached blocks laid over it, and kept nowhere: for
-  // long runs of records that would only push others out of the cache.
+  // one call with the unwritten (dirty) blocks laid over it, and kept
+  // nowhere: for long runs of records that would only push others out of
+  // the cache. Clean blocks are not copied: they hold what the file holds.
   void read_around(uint64_t off, void* dst, size_t n);
 
  private:

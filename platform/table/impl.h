@@ -27,6 +27,7 @@
 
 #include "platform/table/dbf.h"
 #include "platform/table/file.h"
+#include "platform/table/format.h"
 #include "platform/table/index.h"
 #include "platform/table/memo.h"
 #include "platform/table/table.h"
@@ -91,8 +92,21 @@ class Table::Impl {
   // ---- the field filter and record runs ----
   // Whether a record's bytes are live and pass the field filter (not the
   // predicate, which needs the record built).
-  bool passes(const char* record, uint32_t r) const;
-  bool field_passes(const char* record, uint32_t r) const;
+  bool passes(const char* record, uint32_t r) const {
+    return record[0] != fmt::kDeleted && (!ftest.on || field_passes(record, r));
+  }
+  bool field_passes(const char* record, uint32_t r) const {
+    const FieldTest& t = ftest;
+    if (t.never) return false;
+    const char* v = record + t.off;
+    if (t.by_value) return decode_number({v, t.width}, t.dec, Where{path, r, t.name}) == t.value;
+    const char* w = t.text.data();
+    size_t k = 0;
+    while (k < t.text.size() && v[k] == w[k]) ++k;  // short texts: no call
+    if (k == t.text.size()) return true;
+    // An empty date is stored as blanks or as zeros.
+    return t.date && std::string_view(v, t.width) == "00000000";
+  }
   // Record r's bytes from a run of records read around it in file order
   // (forward from r, or back to it), kept while the file does not change.
   const char* in_run(uint32_t r, int dir);
@@ -128,6 +142,11 @@ class Table::Impl {
   bool in_scope();  // the current record's key, under the current order
   void move_prepare();  // invariant 2, then the read scope is the caller's
   long each_visible(const Predicate& cond, const std::function<void()>& fn);
+  // The same visit, when it needs no record built (no predicate, no cond,
+  // record order, nobody else writing): `fn` gets each passing record's
+  // bytes and number, straight from the runs. false: not the case, nothing
+  // done; the caller takes each_visible().
+  bool each_passing(const std::function<void(const char* record, uint32_t r)>& fn, long& n);
 
   Table* self = nullptr;
   std::string path;

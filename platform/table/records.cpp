@@ -198,6 +198,31 @@ long Table::Impl::each_visible(const Predicate& cond, const std::function<void()
   return n;
 }
 
+bool Table::Impl::each_passing(const std::function<void(const char*, uint32_t)>& fn, long& n) {
+  n = 0;
+  if (others_may_write() || order != 0 || filter) return false;
+  move_prepare();
+  {
+    Scope s(*this, false);
+    int64_t r = 1, hi = count;
+    if (range_first != 0) r = std::max<int64_t>(r, range_first), hi = std::min<int64_t>(hi, range_last);
+    const bool known = answered();
+    const size_t len = layout.record_len();
+    while (r <= hi) {
+      const char* p = in_run(uint32_t(r), 1);
+      const int64_t run_end = std::min<int64_t>(hi, int64_t(run_first) + run_n - 1);
+      for (; r <= run_end; ++r, p += len) {
+        if ((known && !answer(uint32_t(r))) || !passes(p, uint32_t(r))) continue;
+        fn(p, uint32_t(r));
+        ++n;
+      }
+    }
+  }
+  phantom();
+  at_bof = false;
+  return true;
+}
+
 long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& fn) {
   // The records are chosen first: `fn` may change a key and move the record
   // within the order without being visited twice.
@@ -214,17 +239,25 @@ long Table::for_each(const Predicate& cond, const std::function<void(Table&)>& f
   return done;
 }
 
-long Table::count(const Predicate& cond) { return impl_->each_visible(cond, [] {}); }
+long Table::count(const Predicate& cond) {
+  long n = 0;
+  if (!cond && impl_->each_passing([](const char*, uint32_t) {}, n)) return n;
+  return impl_->each_visible(cond, [] {});
+}
 
 vek::Amount Table::sum(std::string_view field, const Predicate& cond) {
   Impl& t = *impl_;
   const Field& f = t.field_of(field, 'N');
   std::string_view name = f.spec.name;
   int64_t total = 0;
-  t.each_visible(cond, [&] {
-    int64_t v = decode_number({t.rec.data() + f.offset, size_t(f.spec.width)}, f.spec.dec, t.where(f)).units();
+  // Only the summed field is decoded, from the record's stored bytes.
+  auto add = [&](const char* record, uint32_t r) {
+    const Where at{t.path, r, name};
+    int64_t v = decode_number({record + f.offset, size_t(f.spec.width)}, f.spec.dec, at).units();
     if (__builtin_add_overflow(total, v, &total)) throw vek::AmountOverflow("la suma de " + std::string(name) + " es demasiado grande");
-  });
+  };
+  long n = 0;
+  if (cond || !t.each_passing(add, n)) t.each_visible(cond, [&] { add(t.rec.data(), t.recno); });
   return vek::Amount::of(total, f.spec.dec);
 }
 

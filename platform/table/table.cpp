@@ -385,23 +385,6 @@ void Table::Impl::phantom() {
 
 bool Table::Impl::visible() { return passes(rec.data(), recno) && (!filter || filter(*self)); }
 
-bool Table::Impl::passes(const char* record, uint32_t r) const {
-  return record[0] != fmt::kDeleted && (!ftest.on || field_passes(record, r));
-}
-
-bool Table::Impl::field_passes(const char* record, uint32_t r) const {
-  const FieldTest& t = ftest;
-  if (t.never) return false;
-  const char* v = record + t.off;
-  if (t.by_value) return decode_number({v, t.width}, t.dec, Where{path, r, t.name}) == t.value;
-  const char* w = t.text.data();
-  size_t k = 0;
-  while (k < t.text.size() && v[k] == w[k]) ++k;  // short texts: no call
-  if (k == t.text.size()) return true;
-  // An empty date is stored as blanks or as zeros.
-  return t.date && std::string_view(v, t.width) == "00000000";
-}
-
 void Table::Impl::load_from(const char* record, uint32_t r) {
   rec.assign(record, layout.record_len());
   recno = r;

@@ -89,6 +89,26 @@ TEST_F(DamageTest, DamagedNumberIsAnErrorNotAZero) {
     EXPECT_NE(std::string(e.what()).find("T.DBF: registro 6 campo AMT"), std::string::npos) << e.what();
   }
   EXPECT_THROW(t->sum("AMT"), TableError);
+  // Every loop over it names the record: a sum in record order (read from
+  // the stored bytes) or in index order, a count by a filter on its value.
+  t->set_index({p("T.NTX")});
+  for (int order : {0, 1}) {
+    t->set_order(order);
+    t->set_field_filter(FieldFilter::begins("CODE", "K"));
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE("order " + std::to_string(order) + (pass ? ", a count by its value" : ", a sum"));
+      try {
+        if (pass == 0) (void)t->sum("AMT");
+        if (pass == 1) {
+          t->set_field_filter(FieldFilter::equals("AMT", vek::Amount::of(7, 2)));
+          (void)t->count();
+        }
+        ADD_FAILURE() << "no error";
+      } catch (const TableError& e) {
+        EXPECT_NE(std::string(e.what()).find("registro 6 campo AMT"), std::string::npos) << e.what();
+      }
+    }
+  }
 }
 
 TEST_F(DamageTest, DamagedOrStaleIndexIsRebuiltFromItsTable) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "platform/table/dbf.h"
 #include "platform/table/format.h"
 
 namespace vek::table::testing {
@@ -109,6 +110,69 @@ TEST_F(TableTest, FieldsReadAndWriteByRunTimeNameAndType) {
   EXPECT_EQ(t->m("NOTE"), "short");
   t->put("NOTE", "");
   EXPECT_EQ(t->m("NOTE"), "");
+}
+
+// Stored numbers in every form a file may hold: the form this engine
+// writes (read in one pass) and those other programs or hands may leave
+// (signs, blanks, fewer or more decimals), each to its value or an error.
+TEST(StoredNumbers, ReadToTheirValueOrAnError) {
+  struct Case {
+    const char* text;
+    int dec;
+    int64_t units;  // in hundredths when dec is 2
+    const char* error = nullptr;  // part of the message when it fails
+  };
+  const Case cases[] = {
+      {"        -1234.50", 2, -123450},
+      {"            0.00", 2, 0},
+      {"           -0.01", 2, -1},
+      {"9999999999999999.99", 2, 999999999999999999},
+      {"-999999999999999999", 0, -999999999999999999},
+      {"   12", 0, 12},
+      {"  7.00  ", 2, 700},
+      {"+3.00", 2, 300},
+      {" 1.5", 2, 150},
+      {"12", 2, 1200},
+      {" .50", 2, 50},
+      {"-.5", 2, -50},
+      {"12.345", 2, 1235},
+      {"-12.345", 2, -1235},
+      {"", 2, 0},
+      {"     ", 2, 0},
+      {"1-2.00", 2, 0, "no válido"},
+      {"--1.00", 2, 0, "no válido"},
+      {"1.2.3", 2, 0, "no válido"},
+      {"  12a.00", 2, 0, "no válido"},
+      {"  1 2.00", 2, 0, "no válido"},
+      {"-", 2, 0, "no válido"},
+      {".", 2, 0, "no válido"},
+      {"12.", 2, 1200},
+      {"99999999999999999.99", 2, 0, "demasiado largo"},
+      {"1234567890123456789", 0, 0, "demasiado largo"},
+  };
+  const std::string file = "T.DBF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    const Where at{file, 7, "AMT"};
+    if (!c.error) {
+      EXPECT_EQ(decode_number(c.text, c.dec, at), Amount::of(c.units, c.dec));
+      continue;
+    }
+    try {
+      (void)decode_number(c.text, c.dec, at);
+      ADD_FAILURE() << "no error";
+    } catch (const TableError& e) {
+      EXPECT_NE(std::string(e.what()).find("registro 7 campo AMT"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+  // What the engine writes reads back as it was, over widths and signs.
+  for (int dec : {0, 2, 4})
+    for (int64_t u : {int64_t(0), int64_t(1), int64_t(-7), int64_t(123456789), int64_t(-99999999999)}) {
+      char field[20];
+      encode_number(field, FieldSpec{"AMT", 'N', 18, dec}, Amount::of(u, dec));
+      EXPECT_EQ(decode_number({field, 18}, dec, Where{file, 7, "AMT"}), Amount::of(u, dec)) << std::string(field, 18);
+    }
 }
 
 struct SeekCase {

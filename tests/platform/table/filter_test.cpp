@@ -169,6 +169,113 @@ TEST_F(FieldFilterTest, SeesAnotherOpensChangesOnASharedTable) {
   EXPECT_EQ(want.size(), 3u);
 }
 
+// Counts and sums with no predicate read the records' stored bytes in runs
+// and decode only the summed field: they must agree with the records taken
+// one by one, in both orders, under a field filter and a record range,
+// once the filter is answered for the whole file, and over changes of this
+// open that are not yet written and then are.
+TEST_F(FieldFilterTest, CountsAndSumsAgreeWithTheRecordsTakenOneByOne) {
+  const FieldFilter common = FieldFilter::begins("HMCODIGO", "A"), rare = FieldFilter::begins("HMCODIGO", "R");
+  const Predicate is_common = [](const Table& r) { return r.c("HMCODIGO")[0] == 'A'; };
+  const Predicate is_rare = [](const Table& r) { return r.c("HMCODIGO")[0] == 'R'; };
+  const Predicate every = [](const Table&) { return true; };
+  struct Case {
+    const char* what;
+    const FieldFilter* filter;  // nullptr: none
+    Predicate plain;
+    uint32_t first = 0, last = 0;  // a record range; 0, 0: none
+  };
+  const Case cases[] = {
+      {"no filter", nullptr, every},
+      {"a common beginning", &common, is_common},
+      {"a rare one (first, middle and last records)", &rare, is_rare},
+      {"a rare one, the first record out of the range", &rare, is_rare, 2, kRows},
+      {"a common one in a range across blocks", &common, is_common, 100, 4321},
+      {"no filter, one record", nullptr, every, 1, 1},
+      {"a range past the end", nullptr, every, kRows + 5, kRows + 9},
+  };
+  auto check = [&](const char* when) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(when) + ": " + c.what);
+      long want_n = 0;
+      int64_t want_sum = 0;
+      for (uint32_t r : one_by_one(c.plain)) {
+        if (c.first != 0 && (r < c.first || r > c.last)) continue;
+        t->go_to(r);
+        ++want_n;
+        want_sum += t->n("HMSALDOS").round(2).units();
+      }
+      for (int order : {0, 1}) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        t->set_order(order);
+        if (c.filter) {
+          t->set_field_filter(*c.filter);
+        } else {
+          t->set_filter(nullptr);
+        }
+        t->set_record_range(c.first, c.last);
+        EXPECT_EQ(t->count(), want_n);
+        EXPECT_EQ(t->sum("HMSALDOS"), Amount::of(want_sum, 2));
+        EXPECT_TRUE(t->eof());
+        t->set_record_range(0, 0);
+      }
+    }
+  };
+  check("as written");
+  // The rare filter answered for the whole file by a walk in index order,
+  // then counted in record order from those answers.
+  t->set_order(1);
+  t->set_field_filter(rare);
+  EXPECT_EQ(seen(*t).count, 3);
+  t->set_order(0);
+  EXPECT_EQ(t->count(), 3);
+  EXPECT_EQ(t->sum("HMSALDOS"), Amount::of(3 * 777, 2));
+  // Changes held in this open's cache: a record turned rare with a new
+  // amount, a rare one deleted, an amount made negative, one appended.
+  t->set_filter(nullptr);
+  t->go_to(10);
+  t->put("HMCODIGO", "R10");
+  t->put("HMSALDOS", Amount::parse("12.34"));
+  t->go_to(2501);
+  t->delete_record();
+  t->go_to(4000);
+  t->put("HMSALDOS", Amount::parse("-5.55"));
+  ASSERT_TRUE(t->append_blank());
+  t->put("HMCODIGO", "R9999");
+  t->put("HMSALDOS", Amount::of(1));
+  check("unwritten");
+  t->commit();
+  check("written");
+}
+
+// Another open's changes reach our counts and sums, read under the file
+// lock (record order, no predicate: from the stored bytes) or without it.
+TEST_F(FieldFilterTest, SharedCountsAndSumsSeeAnotherOpensChanges) {
+  t.reset();
+  auto mine = Table::open(p("HM0126.DBF"), OpenMode::Shared);
+  auto other = Table::open(p("HM0126.DBF"), OpenMode::Shared);
+  ASSERT_TRUE(mine && other);
+  mine->set_field_filter(FieldFilter::begins("HMCODIGO", "R"));
+  auto both_ways = [&](long n, const Amount& sum) {
+    EXPECT_EQ(mine->count(), n);
+    EXPECT_EQ(mine->sum("HMSALDOS"), sum);
+    ASSERT_TRUE(mine->lock_file());
+    EXPECT_EQ(mine->count(), n);
+    EXPECT_EQ(mine->sum("HMSALDOS"), sum);
+    mine->unlock();
+  };
+  both_ways(3, Amount::parse("23.31"));
+  other->go_to(kRows);
+  ASSERT_TRUE(other->lock_record());
+  other->put("HMSALDOS", Amount::parse("100"));
+  other->unlock();
+  ASSERT_TRUE(other->append_blank());
+  other->put("HMCODIGO", "R9999");
+  other->put("HMSALDOS", Amount::parse("0.01"));
+  other->unlock();
+  both_ways(4, Amount::parse("115.55"));
+}
+
 TEST_F(FieldFilterTest, RefusesFieldsItCannotTest) {
   EXPECT_THROW(t->set_field_filter(FieldFilter::begins("NOSUCH", "A")), TableError);
   EXPECT_THROW(t->set_field_filter(FieldFilter::equals("HMCODIGO", Amount::of(1))), TableError);
