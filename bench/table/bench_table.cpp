@@ -4,8 +4,8 @@
 //       transaction, one index);
 //   (b) N random exact seeks (SQLite: a prepared indexed SELECT);
 //   (c) a filtered full scan summing an amount (ours: a field filter,
-//       tested on the stored bytes; SQLite: a WHERE on the column), best
-//       of three;
+//       tested on the stored bytes, only the summed field decoded; SQLite:
+//       a WHERE on the column), best of three;
 //   (d) a raw read of our data file (256 KB reads), the floor any scan
 //       of it stands on (each cache line touched), in turns with (c).
 // Peak memory is taken after our (a), (b) and (c), before SQLite runs.
