@@ -83,6 +83,15 @@ bool show_levels() {
   return all;
 }
 
+// One balance of the box, from column 61 to the panel's right edge (78):
+// the balance picture's 19 columns would reach column 79, the side of the
+// frames the panel stands in, and the panel gives back only columns 1-78.
+// Its first position is dropped: twelve digits, as the movement shows.
+void say_balance(int row, const Amount& value) {
+  const std::string picture = st().DIGS.substr(1);
+  con().say(row, 61, value, picture);
+}
+
 void show_balances(table::Table& master) {
   State& s = st();
   Console& c = con();
@@ -90,7 +99,7 @@ void show_balances(table::Table& master) {
   const int m = std::stoi(s.MES);
   if (s.MOSDOINI == "S") {
     c.say(kPanelTop, 49, L("▒▒▒▒▒▒▒ Saldo Inicial ▒▒▒▒▒▒▒"));
-    c.say(kPanelTop + 1, 61, master.n("HMSALDOS"), s.DIGS);
+    say_balance(kPanelTop + 1, master.n("HMSALDOS"));
     return;
   }
   c.say(kPanelTop, 49, L("▒▒▒▒▒▒Tercero en Balance▒▒▒▒▒▒"));
@@ -99,7 +108,7 @@ void show_balances(table::Table& master) {
                            master.n(catalog::credit_column(s.MES)), s.SUM[m]};
   for (int i = 0; i < 4; ++i) {
     c.say(kPanelTop + 1 + i, 49, labels[i]);
-    c.say(kPanelTop + 1 + i, 61, values[i], s.DIGS);
+    say_balance(kPanelTop + 1 + i, values[i]);
   }
 }
 

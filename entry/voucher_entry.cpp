@@ -44,6 +44,7 @@ class Entry {
     Console& c = con();
     ScreenArea whole = c.save_all();
     draw_adding_frame();
+    frame_top_ = c.save(2, 0, 2, kCols - 1);
     reset_line_variables();
     ask_prefix();
     screen_.after_prefix();
@@ -81,7 +82,9 @@ class Entry {
     State& s = st();
     Console& c = con();
     c.set_colour(s.COLOA);
-    c.clear(2, 1, 11, kCols - 2);
+    c.clear(3, 1, 11, kCols - 2);
+    // The voucher header's box stood on the frame's top side.
+    c.restore(frame_top_);
     dialog_box(4, 14, 10, 65);
     c.set_colour(s.COLOD);
     c.say(8, 16, "Prefijo ");
@@ -314,6 +317,7 @@ class Entry {
 
   VoucherScreen& screen_;
   VoucherKind& kind_;
+  ScreenArea frame_top_;  // row 2 as the frame drew it
 };
 
 }  // namespace

@@ -72,5 +72,92 @@ TEST_F(ScreensTest, EachWriteClearsWhatItCoversAndEachBoxGivesBackWhatItHid) {
   }
 }
 
+// The F2 frame is shaded from row 2 to 24 and from column 0 to 79; what
+// the entry draws inside it stays inside. Once the account panel wrote the
+// last "0" of each balance over the right side (rows 6-9), and the box of
+// the voucher number cleared the top side (row 2), on every screen.
+struct FrameCase {
+  const char* name;
+  void (*routine)();
+  std::string keys;  // up to the value box of a second line on the account
+  std::string code;  // the posting row the panel shows
+  const char* debits;
+};
+
+std::string shade_row() {
+  std::string row;
+  for (int i = 0; i < kCols; ++i) row += "░";
+  return row;
+}
+
+const FrameCase kFrameCases[] = {
+    {"invoices", V96CAP1,
+     kPrefix + kNumberAndDay + CaptureTest::keys({"130505", "800123456", "", "VENTA", "1000", "{Enter}", ""}) +
+         "130505{Enter}{Enter}",
+     "130505*-   800123456", "1,000.00"},
+    {"cash receipts", V96CAP2,
+     kPrefix + kNumberAndDay +
+         ScreensTest::ref_keys({"110505", "800123456", "", "7", "FA", "ABONO", "500", "{Enter}"}) +
+         "110505{Enter}{Enter}",
+     "110505*-   800123456", "500.00"},
+    {"disbursements", V96CAP4,
+     kPrefix + kNumberAndDay + "1234{Enter}" +
+         ScreensTest::ref_keys({"513525", "800123456", "01", "9", "", "ARRIENDO", "300", "{Enter}"}) +
+         "513525{Enter}{Enter}{Enter}",
+     "513525*-   800123456", "300.00"},
+    {"various vouchers", V96CAP9,
+     kPrefix + "8{Enter}{Enter}" + kNumberAndDay +
+         ScreensTest::ref_keys({"510506", "800123456", "", "", "", "NOMINA", "250", "{Enter}"}) +
+         "510506{Enter}{Enter}",
+     "510506*-   800123456", "250.00"},
+};
+
+TEST_F(ScreensTest, TheAccountPanelKeepsItsBalancesInsideTheFrame) {
+  for (const FrameCase& c : kFrameCases) {
+    SCOPED_TRACE(c.name);
+    run_routine_to_wait(c.routine, c.keys);
+    ASSERT_EQ(mc.text_at(5, 49, 30), "▒▒▒▒▒▒Tercero en Balance▒▒▒▒▒▒") << c.code << "\n" << mc.dump();
+    const std::pair<const char*, std::string> lines[] = {
+        {"Sdo Anterior", "0.00"}, {"Débitos....+", c.debits}, {"Créditos...-", "0.00"}, {"Nvo Saldo..=", c.debits}};
+    int row = 6;
+    for (const auto& [label, amount] : lines) {
+      EXPECT_EQ(mc.text_at(row, 49, 12), label) << mc.dump();
+      EXPECT_EQ(trim(mc.text_at(row, 61, 18)), amount) << mc.dump();
+      EXPECT_EQ(mc.text_at(row, 79, 1), "░") << "row " << row << "\n" << mc.dump();
+      ++row;
+    }
+    for (int r = 3; r <= 23; ++r) EXPECT_EQ(mc.text_at(r, 79, 1), "░") << "row " << r << "\n" << mc.dump();
+    reset_db();
+  }
+}
+
+TEST_F(ScreensTest, TheVoucherNumberBoxLeavesTheFramesTopSide) {
+  const std::string kLines = keys({"110505", "800123456", "", "CAJA", "500", "D", ""}) +
+                             keys({"413502", "", "", "VENTA", "", "C", ""});
+  const struct {
+    const char* name;
+    void (*routine)();
+    std::string keys;
+    const char* prompt;  // the prompt the screen waits on
+  } cases[] = {
+      {"the prefix", V96CAP1, "S{F2}", "Prefijo"},
+      {"the first number", V96CAP1, kPrefix, "Factura (Vta/Servic)"},
+      // The header box of the voucher before stood on row 2.
+      {"the next voucher's number", V96CAP1, kPrefix + kNumberAndDay + kLines + "{Enter}", "Factura (Vta/Servic)"},
+      {"the next voucher's number, various vouchers", V96CAP9,
+       kPrefix + "8{Enter}{Enter}" + kNumberAndDay +
+           ScreensTest::ref_keys({"510506", "800123456", "", "", "", "NOMINA", "250", "D"}) +
+           ScreensTest::ref_keys({"413502", "", "", "", "", "NOMINA", "", "C"}) + "{Enter}",
+       "Documento Interno"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_routine_to_wait(c.routine, c.keys);
+    EXPECT_TRUE(shows(c.prompt)) << mc.dump();
+    EXPECT_EQ(mc.row_text(2), shade_row()) << mc.dump();
+    reset_db();
+  }
+}
+
 }  // namespace
 }  // namespace vek::test

@@ -156,7 +156,8 @@ TEST_F(UtilitiesTest, TheAccountPanelShowsTheThirdPartysBalanceOnTheAccount) {
   int row = 6;
   for (const auto& [label, amount] : lines) {
     EXPECT_EQ(mc.text_at(row, 49, 12), label) << mc.dump();
-    EXPECT_EQ(trim(mc.text_at(row++, 61, 19)), amount) << mc.dump();
+    EXPECT_EQ(trim(mc.text_at(row, 61, 18)), amount) << mc.dump();
+    EXPECT_EQ(mc.text_at(row++, 79, 1), "░") << mc.dump();
   }
   EXPECT_EQ(rtrim(mc.text_at(9, 2, 27)), " 800123456...PROVEEDOR SA") << mc.dump();
 }
