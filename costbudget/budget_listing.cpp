@@ -145,13 +145,16 @@ void budget_listing() {
     const int chosen = kit::choose(levels);
     if (chosen == 6) break;
     LevelChoice choice{chosen, ""};
+    // A level's code is asked in a cleared corner; the total asks only
+    // "Continuar", on the box as it stands. Both given back after.
     kit::Saved area({11, 30, 19, 78});
-    kit::clear({11, 30, 19, 75}, s.COLOD);
     bool print = false;
-    if (choice.total())
+    if (choice.total()) {
       print = go_on(16, 40);
-    else if (ask_level_code(*db().find("TRAB"), choice))
-      print = go_on(19, 60);
+    } else {
+      kit::clear({11, 30, 19, 75}, s.COLOD);
+      print = ask_level_code(*db().find("TRAB"), choice) && go_on(19, 60);
+    }
     if (print) {
       kit::Saved screen({0, 0, 24, 79});
       print_concepts(choice);

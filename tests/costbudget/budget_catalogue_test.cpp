@@ -356,6 +356,10 @@ TEST_F(BudgetCatalogue, TheCreationAndListingBoxesAreFilledWithTheShade) {
       {"creation", "{F2}", {{4, 9}, {21, 71}, {15, 40}, {19, 60}}},
       {"creation after a level", "{F2}A7{Enter}NUEVO{Enter}", {{4, 9}, {12, 40}, {15, 40}}},
       {"listing", "{F3}{Enter}", {{8, 22}, {17, 56}, {16, 40}}},
+      // The total asks "Continuar" in the box as it stands: no code is
+      // asked, so nothing of the box is cleared for one.
+      {"listing, total", "{F3}{Enter}E", {{11, 36}, {12, 40}, {13, 45}, {15, 55}, {16, 30}}},
+      {"listing, total declined", "{F3}{Enter}EN", {{16, 40}, {16, 50}, {16, 53}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
