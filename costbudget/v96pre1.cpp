@@ -7,13 +7,15 @@
 //   F4   a row's name and, on a fourth-level concept, its nine accounts
 //   F5   the row and its family marked, when none of them has an amount;
 //        F6 the family recalled
-//   F7   execution rows without amounts marked
+//   F7   execution rows without amounts marked, the browse showing only
+//        the execution rows while it asks
 //   F10  the marked rows packed away after a yes, when the budget can be
 //        had alone; otherwise they stay marked for a later pack
 //
 // The budget is open shared the whole time: another workstation may post,
 // generate or report meanwhile; each change takes the file lock for the
 // moment of its write.
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -50,6 +52,17 @@ struct Marks {
   std::map<uint32_t, std::vector<uint32_t>> family_of;
   void add(const std::vector<uint32_t>& rs) { rows.insert(rs.begin(), rs.end()); }
   bool pending() const { return !rows.empty(); }
+};
+
+// The rows the browse shows: live ones and those this screen marked; only
+// the execution rows while F7 asks about them.
+struct Shown {
+  const Marks& marks;
+  bool executions_only = false;
+  bool operator()(const Table& r) const {
+    if (r.deleted() && marks.rows.count(r.recno()) == 0) return false;
+    return !executions_only || costbudget::row_kind(r.c("HPCODIGO")) == costbudget::RowKind::Execution;
+  }
 };
 
 // ---- F2 -------------------------------------------------------------------------------
@@ -188,8 +201,12 @@ After recall(kit::MarkedRows& rows, Marks& marks) {
   return After::Redraw;
 }
 
-After remove_idle(kit::MarkedRows& rows, Marks& marks) {
+After remove_idle(kit::Browse& b, kit::MarkedRows& rows, Marks& marks, Shown& shown) {
   const State& s = st();
+  shown.executions_only = true;
+  rows.reload();
+  rows.go_top();
+  b.redraw();
   {
     kit::Dialog box({7, 15, 14, 63});
     con().set_colour(s.COLOD);
@@ -197,12 +214,14 @@ After remove_idle(kit::MarkedRows& rows, Marks& marks) {
     kit::say_centred(9, L("El Sistema Contable VEK borrará del Catálogo"));
     con().say(10, 18, "los conceptos que no tengan movimiento en el");
     con().say(11, 18, L("año gravable actual del sistema.            "));
-    if (!costbudget::yes_at(12, 32, "Continuar", 42, 45)) return After::Redraw;
-    con().set_colour(s.COLOF);
-    kit::say_centred(12, "Por favor espere, marcando conceptos..");
-    std::vector<uint32_t> idle;
-    if (catalog::told(costbudget::mark_idle_execution_rows(budget_table(), &idle))) marks.add(idle);
+    if (costbudget::yes_at(12, 32, "Continuar", 42, 45)) {
+      con().set_colour(s.COLOF);
+      kit::say_centred(12, "Por favor espere, marcando conceptos..");
+      std::vector<uint32_t> idle;
+      if (catalog::told(costbudget::mark_idle_execution_rows(budget_table(), &idle))) marks.add(idle);
+    }
   }
+  shown.executions_only = false;
   rows.reload();
   rows.go_top();
   return After::Redraw;
@@ -239,8 +258,8 @@ void BORRARP() {
 void browse() {
   Table& t = budget_table();
   Marks marks;
-  kit::MarkedRows rows(t, [](const Table& r) { return r.c("HPCODIGO"); },
-                       [&marks](const Table& r) { return !r.deleted() || marks.rows.count(r.recno()) > 0; });
+  Shown shown{marks};
+  kit::MarkedRows rows(t, [](const Table& r) { return r.c("HPCODIGO"); }, std::ref(shown));
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
   costbudget::budget_columns(b, true);
@@ -265,7 +284,7 @@ void browse() {
   };
   b.keys[key::F5] = [&rows, &marks] { return remove(rows, marks); };
   b.keys[key::F6] = [&rows, &marks] { return recall(rows, marks); };
-  b.keys[key::F7] = [&rows, &marks] { return remove_idle(rows, marks); };
+  b.keys[key::F7] = [&b, &rows, &marks, &shown] { return remove_idle(b, rows, marks, shown); };
   b.keys[key::F10] = [] { return After::Leave; };
   b.run();
   // Rows left marked by an earlier session wait for this pack too.

@@ -225,6 +225,45 @@ TEST_F(BudgetCatalogue, F7MarksOnlyExecutionRowsWithoutAmounts) {
   EXPECT_EQ(records(), 5u);
 }
 
+// While the F7 box asks, the browse behind it shows the execution rows
+// alone, from the first; once answered, every row again from the first.
+TEST_F(BudgetCatalogue, F7ShowsOnlyExecutionRowsWhileItsBoxIsUp) {
+  family();
+  concept_row("52", "DE VENTAS");
+  add_row("HY", {{"HPCODIGO", execution_key("519530", "899999094")}, {"HPEJECUT", "3.00"}});
+  struct Case {
+    const char* keys;
+    std::vector<std::string> labels;  // columns 1-3 of the rows shown, from row 4
+    std::vector<std::string> third;   // columns 69-78 of the same rows
+  };
+  const Case cases[] = {
+      {"{F7}", {"Eje", "Eje"}, {" 800765432", " 899999094"}},
+      {"{Down}{Down}{F7}N",
+       {"Uno", "Dos", "Tre", "Cua", "Eje", "Eje", "Dos"},
+       {"", "", "", "", " 800765432", " 899999094", ""}},
+      {"{F7}S",
+       {"Uno", "Dos", "Tre", "Cua", "Eje", "Eje", "Dos"},
+       {"", "", "", "", "  Borrar  ", " 899999094", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    run_to_wait("V96PRE1", c.keys);
+    std::vector<std::string> labels, third;
+    for (int r = 4; r <= 23; ++r) {
+      if (rtrim(mc.text_at(r, 1, 3)).empty()) continue;
+      labels.push_back(mc.text_at(r, 1, 3));
+      third.push_back(rtrim(mc.text_at(r, 69, 10)).empty() ? "" : mc.text_at(r, 69, 10));
+    }
+    EXPECT_EQ(labels, c.labels) << screen();
+    EXPECT_EQ(third, c.third) << screen();
+    if (std::string(c.keys) != "{F7}") {
+      EXPECT_EQ(row_showing("Automático"), -1) << screen();
+      EXPECT_EQ(mc.text_at(4, 0, 1), "►") << screen();  // the cursor on the first row
+    }
+  }
+  EXPECT_EQ(budget().size(), 6u);
+}
+
 TEST_F(BudgetCatalogue, ConfigurationBindsAFourthLevelConceptsAccounts) {
   family();
   // F4 on 519530: the code and third party proposed, the name kept, the
