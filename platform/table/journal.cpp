@@ -521,6 +521,19 @@ class JournalFiles {
         }
     if (!fds.empty() && os().fdatasync_many(fds.data(), fds.size()) != 0)
       throw TableError("", "no se pudo asegurar el diario en el disco (" + cause_of(errno) + ")");
+    // A folder removed meanwhile (a repair's work folder): its emptied
+    // files are let go, or the process would hold them for its whole life.
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+      struct stat st;
+      const bool gone = ::stat(it->first.empty() ? "." : it->first.c_str(), &st) != 0 && errno == ENOENT;
+      bool empty = true;
+      for (auto& j : it->second.files)
+        if (j && j->pid == ::getpid() && (j->holds || j->live)) empty = false;
+      if (gone && empty)
+        it = pairs_.erase(it);
+      else
+        ++it;
+    }
   }
   // Lets the files go with their contents, for the next open to recover.
   void drop(const std::string& folder) { pairs_.erase(folder); }

@@ -818,6 +818,57 @@ TEST_F(JournalTest, AJournalFileRemovedUnderTheProcessIsMadeAgain) {
   EXPECT_EQ(files(), 0);
 }
 
+// A work folder written by groups and then removed whole (a repair's
+// folder): once a checkpoint has emptied its journal files the process
+// holds nothing of them, however long it lives.
+TEST_F(JournalTest, ACheckpointLetsGoOfTheJournalsOfARemovedFolder) {
+  auto deleted_journals = [] {
+    std::vector<std::string> held;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      const std::string to = std::filesystem::read_symlink(e.path(), ec).string();
+      const size_t slash = to.rfind('/');
+      if (!ec && slash != std::string::npos && to.compare(slash + 1, 2, "VJ") == 0 &&
+          to.find(".JNL (deleted)") != std::string::npos)
+        held.push_back(to);
+    }
+    return held;
+  };
+  const std::string work = dir + "work/";
+  std::filesystem::create_directory(work);
+  make(work);
+  {
+    Open o = open(work);
+    // Two groups, with no checkpoint between them: both files of the pair.
+    for (int round = 0; round < 2; ++round) {
+      WriteGroup g;
+      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+      o.b->go_top();
+      o.b->put("AMT", o.b->n("AMT") + Amount::of(1, 2));
+      g.commit();
+    }
+  }
+  std::filesystem::remove_all(work);
+  flush_groups();
+  EXPECT_EQ(deleted_journals(), std::vector<std::string>{});
+  // The folder made again under its name takes groups as before.
+  std::filesystem::create_directory(work);
+  make(work);
+  {
+    Open o = open(work);
+    WriteGroup g;
+    ASSERT_TRUE(g.lock({o.b.get()}));
+    o.b->go_top();
+    o.b->put("AMT", Amount::of(5, 2));
+    g.commit();
+  }
+  flush_groups();
+  EXPECT_EQ(journals(work), 0);
+  auto b = Table::open(work + "B.DBF", OpenMode::Shared);
+  b->go_top();
+  EXPECT_EQ(b->n("AMT"), Amount::of(5, 2));
+}
+
 TEST_F(JournalTest, AMemoWrittenInsideAGroupIsUndoneWithIt) {
   Table::create(dir + "M.DBF", {{"CODE", 'C', 4}, {"NOTE", 'M', 10}});
   {
