@@ -109,25 +109,8 @@ int heading(const Ledger& l, int page) {
   return 10;
 }
 
-// The range's month files held open shared while the ledger prints: no
-// station can take one alone half way, when the lock message would land in
-// the report instead of on the screen. False (said) when one is held.
-bool hold_months(const ledgers::Periods& p, std::vector<std::unique_ptr<Table>>& held) {
-  for (int period = p.first; period <= p.last; ++period) {
-    const std::string base = ledgers::month_file(period);
-    if (!data_file_exists(base + ".DBF")) continue;
-    auto t = Table::open(resolve(base + ".DBF"), table::OpenMode::Shared);
-    if (!t) {
-      BLOQUEO();
-      return false;
-    }
-    held.push_back(std::move(t));
-  }
-  return true;
-}
-
-// False when cancelled or refused.
-bool print(Ledger& l) {
+// False when cancelled.
+bool print(Ledger& l, ledgers::MonthFiles& months) {
   const State& s = st();
   ledgers::printing_notice({21, 53}, "Imprimiendo ....", {23, 67}, "Interrumpir");
   CentrePage page({.name = "AUXI", .limit = 55, .heading = [&l](int p) { return heading(l, p); }});
@@ -135,15 +118,14 @@ bool print(Ledger& l) {
   page.new_page();
   const std::string centre = l.key.substr(0, 2), account = l.key.substr(2);
   Amount debits, credits;
-  bool cancelled = false;
-  const bool done = ledgers::visit_months(l.periods, "", "", [&](int period, Table& t) {
+  const bool done = months.visit([&](int period, Table& t) {
     t.set_field_filter(table::FieldFilter::equals("HOCODIGO", account));
     t.go_top();
     const std::string month = period <= 12 ? kMonths[period - 1] : "";
     page.put(0, 0, {{ledgers::centred(126, month), month}});
     for (; !t.eof(); t.skip()) {
       if (!begins(t.c("HOCTO"), centre)) continue;
-      if (page.cancelled()) return !(cancelled = true);
+      if (page.cancelled()) return false;
       const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI");
       // The balance moves once the line is out: a heading this line calls
       // for carries the balance before it.
@@ -166,11 +148,7 @@ bool print(Ledger& l) {
     page.put(0, 1, {{0, std::string(126, '_')}});
     return true;
   });
-  if (cancelled) return false;
-  if (!done) {
-    page.end();
-    return false;
-  }
+  if (!done) return false;  // cancelled
   page.put(1, 1, {{44, "TOTAL MOVIMIENTO "}, {66, ledgers::money(debits, s.DIGS)}, {84, ledgers::money(credits, s.DIGS)}});
   page.over({{67, std::string(17, '_')}, {85, std::string(17, '_')}, {106, s.L71}});
   page.put(1, 1, {{86, "SALDO FINAL   "}, {102, ledgers::money(l.running, s.DIGS)}, {126, s.L72}});
@@ -192,8 +170,10 @@ void V96CS06() {
   l.periods = ledgers::ask_periods(20, 22, 31, current);
   s.DETA1 = ledgers::periods_line(l.periods, true);
   opening(l);
-  std::vector<std::unique_ptr<Table>> months;
-  if (hold_months(l.periods, months)) (void)print(l);
+  // Every month open before the first line: a refusal is said on the
+  // screen and nothing is printed.
+  ledgers::MonthFiles months;
+  if (months.open(l.periods)) (void)print(l, months);
   db().close_all();
 }
 

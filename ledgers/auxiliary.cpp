@@ -61,33 +61,55 @@ std::vector<std::pair<std::string, std::string>> level_names(table::Table& maste
   return out;
 }
 
-bool visit_months(const Periods& p, const std::string& index_key, const std::string& index_file,
-                  const std::function<bool(int, table::Table&)>& month) {
+bool MonthFiles::open(const Periods& p, const std::string& index_key, const std::string& index_file) {
+  months_.clear();
+  index_key_ = index_key;
+  index_file_ = index_file;
   for (int period = p.first; period <= p.last; ++period) {
     const std::string base = month_file(period);
     if (!data_file_exists(base + ".DBF")) continue;
-    const std::vector<std::string> own = {resolve(base + ".NTX")};
-    if (!db().use("MESAUX", resolve(base + ".DBF"), table::OpenMode::Shared, index_key.empty() ? own : std::vector<std::string>{})) {
+    auto t = table::Table::open(resolve(base + ".DBF"), table::OpenMode::Shared);
+    if (!t) {
+      months_.clear();
       BLOQUEO();
       return false;
     }
-    table::Table& t = db().current();
-    if (!index_key.empty()) {
-      t.index_on(index_key, work_path(index_file + ".NTX"));
-      t.set_index({work_path(index_file + ".NTX")});
+    if (index_key.empty()) t->set_index({resolve(base + ".NTX")});
+    months_.emplace_back(period, std::move(t));
+  }
+  return true;
+}
+
+bool MonthFiles::visit(const std::function<bool(int, table::Table&)>& month) {
+  for (auto& [period, held] : months_) {
+    // Closed once read, whatever the way out: a key index is one work
+    // file that the next month builds again.
+    const std::unique_ptr<table::Table> t = std::move(held);
+    if (!index_key_.empty()) {
+      t->index_on(index_key_, work_path(index_file_ + ".NTX"));
+      t->set_index({work_path(index_file_ + ".NTX")});
     }
     // Read under the file lock when it is free, as the statements read the
     // master: no posting is seen half way, and the engine serves the month
     // from its cache instead of checking the file at every line. While a
     // station posts, the month is read without it.
-    const bool held = t.lock_file();
-    t.go_top();
-    const bool go_on = month(period, t);
-    if (held) t.unlock();
-    db().close("MESAUX");
-    if (!go_on) return false;
+    const bool locked = t->lock_file();
+    t->go_top();
+    const bool go_on = month(period, *t);
+    if (locked) t->unlock();
+    if (!go_on) {
+      months_.clear();
+      return false;
+    }
   }
+  months_.clear();
   return true;
+}
+
+bool visit_months(const Periods& p, const std::string& index_key, const std::string& index_file,
+                  const std::function<bool(int, table::Table&)>& month) {
+  MonthFiles months;
+  return months.open(p, index_key, index_file) && months.visit(month);
 }
 
 std::string account_part(const std::string& code) {

@@ -5,13 +5,15 @@
 //
 //   const ledgers::Periods p = ledgers::ask_periods({20, 22, 30}, 1, current);
 //   const Amount opening = ledgers::balance_before(master, p.first);
-//   ledgers::visit_months(p, {}, [&](int period, table::Table& month) { ... });
+//   ledgers::MonthFiles months;
+//   if (months.open(p)) months.visit([&](int period, table::Table& month) { ... });
 //
 // Balances are debit-positive whatever the account's class: the running
 // balance adds each line's debit and takes its credit.
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,11 +51,35 @@ Amount balance_before(const table::Table& row, int first);
 std::vector<std::pair<std::string, std::string>> level_names(table::Table& master, const std::string& code,
                                                              int levels);
 
-// The month files of the periods in turn, opened shared under the alias
-// "MESAUX" (the month's own index, or `index_key` built in the work folder
-// as `index_file`), each handed to `month` from its first line; a month
-// file that does not exist is passed over. False when one was refused (the
-// lock message shown) or `month` returned false.
+// The month files of a range, every one opened shared before a report
+// writes its first line and each held until it is read: a station that
+// would take a month alone is refused meanwhile, and a month already held
+// alone refuses the report while nothing is written (the lock message on
+// the screen, not in the report).
+//
+//   ledgers::MonthFiles months;
+//   if (!months.open(p)) return;  // said
+//   ...open the output...
+//   months.visit([&](int period, table::Table& month) { ...; return true; });
+class MonthFiles {
+ public:
+  // Each month file of `p` that exists, with the month's own index, or
+  // ordered by `index_key` (built in the work folder as `index_file` when
+  // the month is visited). False, the lock message shown and none kept,
+  // when one is refused; a month file that does not exist is passed over.
+  [[nodiscard]] bool open(const Periods& p, const std::string& index_key = "", const std::string& index_file = "");
+  // The months in turn, each handed to `month` from its first line and
+  // closed once read. False when `month` returned false.
+  bool visit(const std::function<bool(int period, table::Table& month)>& month);
+
+ private:
+  std::vector<std::pair<int, std::unique_ptr<table::Table>>> months_;
+  std::string index_key_, index_file_;
+};
+
+// The months opened and visited at once (MonthFiles), for a caller that
+// writes nothing before it returns. False when one was refused (the lock
+// message shown) or `month` returned false.
 bool visit_months(const Periods& p, const std::string& index_key, const std::string& index_file,
                   const std::function<bool(int period, table::Table& month)>& month);
 

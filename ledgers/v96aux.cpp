@@ -101,16 +101,17 @@ bool ledger1_text(Ledger1& l) {
                           .title = s.DETA,
                           .heading = [&l](int page) { ledger1_heading(l, page); },
                           .last_line = 55};
+  ledgers::MonthFiles months;
+  if (!months.open(l.periods)) return false;
   auto out = reports::make_sink(reports::Destination::Text, r);
   if (!out->open()) return false;
   l.running = l.opening;
   Amount debits, credits;
-  bool cancelled = false;
-  const bool done = ledgers::visit_months(l.periods, "", "", [&](int period, Table& t) {
+  const bool done = months.visit([&](int period, Table& t) {
     if (period <= 12) say_line(*out, {{centred(126, kMonths[period - 1]), kMonths[period - 1]}});
     for (; !t.eof(); t.skip()) {
       if (t.c("HOCODIGO") != l.code) continue;
-      if (out->cancelled()) return !(cancelled = true);
+      if (out->cancelled()) return false;
       // The balance moves once the line is out: a page the line opens
       // carries the balance reached before it.
       const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI"), after = l.running + d - cr;
@@ -131,10 +132,7 @@ bool ledger1_text(Ledger1& l) {
     over_line(*out, {{0, std::string(126, '_')}});
     return true;
   });
-  if (!done) {
-    if (!cancelled) (void)out->close();
-    return false;
-  }
+  if (!done) return false;  // cancelled
   say_line(*out, {{44, "TOTAL MOVIMIENTO "}, {66, ledgers::money(debits, s.DIGS)}, {84, ledgers::money(credits, s.DIGS)}},
            true);
   over_line(*out, {{67, std::string(17, '_')}, {85, std::string(17, '_')}, {106, s.L71}});
@@ -258,6 +256,8 @@ void REPBALAEXCEL() {
                           .title_column = 4,
                           .caption_row = 9,
                           .first_row = 6};
+  ledgers::MonthFiles months;
+  if (!months.open(l.periods)) return;
   auto out = reports::make_sink(reports::Destination::Sheet, r);
   if (!out->open()) return;
   out->line(cols, {{"DCT1", l.line_a}}, {.bold = true});
@@ -265,7 +265,7 @@ void REPBALAEXCEL() {
   out->skip(2);
   out->line(cols, {{"CREDITOS", "SDO INICIAL"}, {"SALDOS", l.opening}}, {.bold = true});
   Amount running = l.opening, debits, credits;
-  const bool done = ledgers::visit_months(l.periods, "", "", [&](int, Table& t) {
+  months.visit([&](int, Table& t) {
     for (; !t.eof(); t.skip()) {
       if (t.c("HOCODIGO") != l.code) continue;
       const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI");
@@ -285,7 +285,6 @@ void REPBALAEXCEL() {
     }
     return true;
   });
-  if (!done) return;
   const std::string rule(17, '_');
   out->skip(1);
   out->line(cols, {{"DEBITOS", rule}, {"CREDITOS", rule}, {"SALDOS", rule}});
@@ -438,20 +437,21 @@ void ledger2_text(Ledger2& l) {
                           .heading = [&l](int page) { ledger2_heading(l, page); },
                           .last_line = 55,
                           .cancel_key = 'C'};
+  ledgers::MonthFiles months;
+  if (!months.open(l.periods, "HOCOMPR+HOC3+HOC31", "FIN")) return;
   auto out = reports::make_sink(reports::Destination::Text, r);
   if (!out->open()) return;
   const std::string code = trim(l.code);
   const std::string& digm = s.DIGM;
   l.running = l.opening;
   Amount debits, credits;
-  bool cancelled = false;
-  const bool done = ledgers::visit_months(l.periods, "HOCOMPR+HOC3+HOC31", "FIN", [&](int period, Table& t) {
+  const bool done = months.visit([&](int period, Table& t) {
     const std::string month = s.L71 + kMonths[period - 1] + s.L72;
     say_line(*out, {{centred(120, month), month}});
     for (; !t.eof(); t.skip()) {
       const std::string line_code = t.c("HOCODIGO");
       if (line_code.compare(0, code.size(), code) != 0) continue;
-      if (out->cancelled()) return !(cancelled = true);
+      if (out->cancelled()) return false;
       const Amount d = t.n("HODEBIT"), cr = t.n("HOCREDI"), after = l.running + d - cr;
       debits += d;
       credits += cr;
@@ -472,10 +472,7 @@ void ledger2_text(Ledger2& l) {
     out->skip(1);
     return true;
   });
-  if (!done) {
-    if (!cancelled) (void)out->close();
-    return;
-  }
+  if (!done) return;  // cancelled
   const std::string total = "99,999,999,999.99";
   say_line(*out, {{60, "TOTAL MOVIMIENTO "}, {77, transform(debits, total)}, {95, transform(credits, total)}}, true);
   say_line(*out, {{76, std::string(17, '-')}, {95, std::string(17, '-')}}, true);

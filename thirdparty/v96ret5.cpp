@@ -167,27 +167,22 @@ void PROIMP() {
   Table& chart = *db().find("HMAE");
   Totals t;
   if (chart.seek_exact(l.code + "*")) t.running = ledgers::balance_before(chart, l.periods.first);
-  if (!out->open()) return;
-  bool cancelled = false;
-  const bool read = ledgers::visit_months(l.periods, "", "", [&](int period, Table& month) {
+  ledgers::MonthFiles months;
+  if (!months.open(l.periods) || !out->open()) return;
+  const bool read = months.visit([&](int period, Table& month) {
     month.set_order(0);
     month.set_field_filter(table::FieldFilter::begins("HOCODIGO", l.code));
     const std::string name = upper(ledgers::period_name(period));
     say_line(*out, {{0, s.L71}, {(120 - static_cast<int>(name.size())) / 2, name},
                     {87, ledgers::money(t.running, s.DIGM) + s.L72}});
     for (month.go_top(); !month.eof(); month.skip()) {
-      if (out->cancelled()) return !(cancelled = true);
+      if (out->cancelled()) return false;
       movement_line(*out, month, t);
     }
     say_line(*out, {{0, std::string(120, '-')}});
     return true;
   });
-  if (cancelled) return;
-  if (!read) {
-    out->eject();
-    (void)out->close();
-    return;
-  }
+  if (!read) return;  // cancelled
   say_line(*out, {{0, "TOTAL MOVIMIENTO "}, {62, ledgers::money(t.bases, s.DIGM)}, {87, ledgers::money(t.running, s.DIGM)}},
            true);
   if (s.IMPARC == 2) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ledgers/gather.h"
 #include "platform/output/output.h"
 #include "query_fixture.h"
 #include "shell/paths.h"
@@ -228,6 +229,57 @@ TEST_F(LedgerTest, TheWorkbookHoldsTheLinesTheirRunningBalanceAndTheTotals) {
   EXPECT_EQ(cell(12, 8), "-1440");
   EXPECT_EQ(cell(15, 3), "TOTAL MOVIMIENTO");
   EXPECT_EQ(cell(15, 7), "440");
+}
+
+// ---- a month of the range held by another workstation -------------------------------------------
+
+// Held exclusively: the lock message on the screen before anything is
+// written, no report file (nor one carrying the message). Under a station's
+// file lock only (it is posting): the month is read without the lock, the
+// report the same as when the month is free.
+TEST_F(LedgerTest, TheLedgersWithAMonthOfTheRangeHeldElsewhere) {
+  struct Case {
+    const char* what;
+    const char* routine;
+    std::string keys;
+    const char* file;
+    bool same_bytes;  // a workbook carries the time it was written
+  };
+  const Case cases[] = {
+      {"a posting code to the file", "V96AUX1", kToFile + "220505{Enter}800123456{Enter}S1{Enter}3{Enter}", "AUXI.TXT",
+       true},
+      {"a posting code to the workbook", "V96AUX1",
+       "S{Enter}{Enter}{Enter}E220505{Enter}800123456{Enter}S1{Enter}3{Enter}", "AUXI.XLSX", false},
+      {"a level to the file", "V96AUX2", "S{Enter}{Enter}{Enter}PD220505{Enter}1{Enter}3{Enter}A", "AUNI.TXT", true},
+  };
+  const std::string february = tree.path(ledgers::month_file(2) + ".DBF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove(c.file);
+    query_to_wait(c.routine, c.keys);
+    const std::string free = file(c.file);
+    ASSERT_NE(free, "") << mc.dump();
+    {
+      auto posting = table::Table::open(february, table::OpenMode::Shared);
+      ASSERT_TRUE(posting && posting->lock_file());
+      remove(c.file);
+      query_to_wait(c.routine, c.keys);
+      const std::string read = file(c.file);
+      EXPECT_FALSE(shows("Fichero Bloqueado")) << mc.dump();
+      if (c.same_bytes)
+        EXPECT_EQ(read, free);
+      else
+        EXPECT_NE(read, "") << mc.dump();
+    }
+    auto exclusive = table::Table::open(february, table::OpenMode::Exclusive);
+    ASSERT_TRUE(exclusive);
+    remove(c.file);
+    query_to_wait(c.routine, c.keys);
+    EXPECT_TRUE(shows("Fichero Bloqueado")) << mc.dump();
+    // The message taken, the ledger ends without a file.
+    query(c.routine, c.keys + "{Enter}");
+    EXPECT_EQ(file(c.file), "") << file(c.file);
+  }
 }
 
 // ---- by level -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ledgers/gather.h"
 #include "withholding_fixture.h"
 
 namespace vek::test {
@@ -93,6 +94,42 @@ TEST_F(MonthByMonth, ACodeOffTheChartOrWithoutItsLevelsIsRefused) {
 TEST_F(MonthByMonth, TheKeyICancels) {
   query("V96RET5", kToScreen + "A2365{Enter}S1{Enter}3{Enter}I");
   EXPECT_NE(joined(report("INFORME.TXT")).find("REPORTE CANCELADO"), std::string::npos) << joined(report("INFORME.TXT"));
+}
+
+// A month of the range held by another workstation. Exclusively: the lock
+// message on the screen before a line is written, and no report file (nor
+// one carrying the message). Under a station's file lock only: the month
+// is read without the lock, the same report.
+TEST_F(MonthByMonth, AMonthOfTheRangeHeldElsewhere) {
+  const std::string keys = kToScreen + "A2365{Enter}S1{Enter}3{Enter}";
+  const std::string path = resolve("\\VEKTORA\\VEKTXT\\INFORME.TXT");
+  const auto written = [&path] {
+    std::string bytes;
+    return output::read_file(output::find_nocase(path), bytes) ? bytes : std::string();
+  };
+  const auto remove = [&path] { std::filesystem::remove(output::find_nocase(path)); };
+  query_to_wait("V96RET5", keys);
+  const std::string free = written();
+  ASSERT_NE(line_with(report("INFORME.TXT"), "TOTAL MOVIMIENTO"), "") << free;
+  for (const int period : {1, 2}) {
+    SCOPED_TRACE(period);
+    const std::string month = tree.path(ledgers::month_file(period) + ".DBF");
+    {
+      auto posting = table::Table::open(month, table::OpenMode::Shared);
+      ASSERT_TRUE(posting && posting->lock_file());
+      remove();
+      query_to_wait("V96RET5", keys);
+      EXPECT_EQ(written(), free);
+    }
+    auto exclusive = table::Table::open(month, table::OpenMode::Exclusive);
+    ASSERT_TRUE(exclusive);
+    remove();
+    query_to_wait("V96RET5", keys);
+    EXPECT_TRUE(on_screen("Fichero Bloqueado")) << mc.dump();
+    // The message taken, the listing ends without a file.
+    query("V96RET5", keys + "{Enter}");
+    EXPECT_EQ(written(), "") << written();
+  }
 }
 
 }  // namespace
