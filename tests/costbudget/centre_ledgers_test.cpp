@@ -223,6 +223,22 @@ TEST_F(CentreLedgers, LedgersRefusedWhileAMonthOrTheTotalsAreHeld) {
   }
 }
 
+// A station posting in a month of the range holds its file lock only: the
+// month is read without it, the same ledger.
+TEST_F(CentreLedgers, LedgerReadsAMonthAStationIsPostingIn) {
+  const std::string keys = kLedger + "10510506{Enter}800123456{Enter}S" + "1{Enter}3{Enter}" + kReport + "{Esc}";
+  remove("AUXI");
+  run("V96CS06", keys);
+  const std::string free = file("AUXI");
+  ASSERT_NE(first_with("AUXI", "TOTAL MOVIMIENTO"), "") << free;
+  auto posting = table::Table::open(output::find_nocase(resolve(ledgers::month_file(2) + ".DBF")),
+                                    table::OpenMode::Shared);
+  ASSERT_TRUE(posting && posting->lock_file());
+  remove("AUXI");
+  run("V96CS06", keys);
+  EXPECT_EQ(file("AUXI"), free);
+}
+
 // A code of another length or third party 0 prints nothing.
 TEST_F(CentreLedgers, LedgerRefusesAnIncompleteKey) {
   for (const std::string keys : {"1051050{Enter}", "105105061{Enter}", "10510506{Enter}0{Enter}"}) {
