@@ -16,9 +16,9 @@
 //   COMMITTED   the journal file holds the header (state kJnlRedo), the
 //               file records (each table's change counter at lock time), a
 //               'W' record of every changed stretch with its new bytes, and
-//               the 'E' end record; one flush wait made it durable together
-//               with the files the process's previous redo group wrote (so
-//               from here that group needs its journal no more). The first
+//               the 'E' end record; one flush wait made it durable (with
+//               the tables the group builds on that a write outside any
+//               group left perhaps unflushed: mark 3). The first
 //               group of a file also names it and syncs the folder. A crash
 //               from here on leaves a group that recovery rolls forward.
 //   APPLYING    each table in turn, under its update latch: the captured
@@ -26,10 +26,11 @@
 //   DONE        each mark set to 2 (written, not flushed: kMarkUnflushed),
 //               the written files held for the next flush (file.h), the
 //               locks released. Nothing is flushed: the posting is durable
-//               through its journal. The next group of the process writes
-//               its other journal file, and its flush wait flushes these
-//               files; so a journal file is written over only once the
-//               group it holds is on the disk.
+//               through its journal. The next groups of the process write
+//               the other files of its ring; the group that comes round to
+//               this file again first flushes every held file, so a journal
+//               file is written over only once the group it holds is on
+//               the disk.
 //   ERROR       a write failed while APPLYING: it is tried once more (the
 //               writes can be repeated); if that fails too, the journal is
 //               left hot (our lock on it released), commit() returns (the
@@ -434,14 +435,17 @@ void restore_image(const File& f, bool data_file, uint64_t off, std::string byte
 
 // ---- this process's journal files of each folder ---------------------------------
 //
-// Two files per process and folder, created by the first groups that write
-// there and taken in turn by the next ones. A rollback group leaves its
-// file zeroed. A redo group leaves its group in it until the files it
-// wrote are flushed, which the next group's flush wait does: the next group
-// writes the other file, so no group writes over a group whose tables a
-// power cut could still lose. Removed when the process ends, after the held
-// files are flushed; a dead process's files are rolled forward or removed
-// by the next scan.
+// A ring of files per process and folder, created by the first groups that
+// write there and taken in turn by the next ones. A rollback group leaves
+// its file zeroed. A redo group leaves its group in it until the files it
+// wrote are flushed: its own flush wait covers only its journal, and the
+// tables wait until the ring comes round to a file whose group may not be
+// on the disk yet, when every held file is flushed at once (or a
+// checkpoint, a close, the process's end comes first). So no group writes
+// over a group whose tables a power cut could still lose, and the tables
+// are flushed once every kRing groups rather than at every one. Removed
+// when the process ends, after the held files are flushed; a dead
+// process's files are rolled forward or removed by the next scan.
 
 struct JournalFile {
   File file;
@@ -464,14 +468,21 @@ class JournalFiles {
       for (auto& j : p.files)
         if (j && j->pid == ::getpid() && j->named) ::unlink(j->path.c_str());
   }
-  // The file the next group of the folder writes: not the one the last
-  // redo group wrote, unless that group's files were flushed since.
+  // The file the next group of the folder writes: the next in turn whose
+  // group's files were flushed (or that holds none); when every file's may
+  // not be, the next in turn, and its writer flushes them all first.
   JournalFile& next(const std::string& folder) {
     Pair& p = pairs_[folder];
     for (auto& f : p.files)
       if (f && f->pid != ::getpid()) f.reset();  // a forked child's entry is the parent's file
-    int t = p.turn ^ 1;
-    if (p.files[t] && p.files[t]->live && !(p.files[t ^ 1] && p.files[t ^ 1]->live)) t ^= 1;
+    int t = (p.turn + 1) % kRing;
+    for (int k = 0; k < kRing; ++k) {
+      const int u = (p.turn + 1 + k) % kRing;
+      if (!p.files[u] || !p.files[u]->live) {
+        t = u;
+        break;
+      }
+    }
     // A file whose name is gone (the folder emptied or restored meanwhile)
     // would hide its groups from every recovery: a new one is made.
     if (p.files[t] && !still_named(*p.files[t])) p.files[t].reset();
@@ -539,9 +550,10 @@ class JournalFiles {
   void drop(const std::string& folder) { pairs_.erase(folder); }
 
  private:
+  static constexpr int kRing = 8;
   struct Pair {
-    std::unique_ptr<JournalFile> files[2];
-    int turn = 1;
+    std::unique_ptr<JournalFile> files[kRing];
+    int turn = kRing - 1;
   };
   std::map<std::string, Pair> pairs_;
 };
@@ -629,7 +641,7 @@ class Journal final : public WriteHook {
   bool redo() const { return !early_; }
 
   // COMMITTED: the new bytes of every changed stretch and the end record,
-  // flushed in one wait with the files of the process's previous group.
+  // flushed in one wait.
   void journal_redo() {
     redo_ = true;
     uint32_t n = 0;
@@ -1011,19 +1023,23 @@ class Journal final : public WriteHook {
     jsize_ += pending_.size();
     pending_.clear();
     if (!sync && jf_->named) return;
-    // One wait: the journal, the files earlier redo groups left unflushed
-    // and, before a rollback group writes its tables, those tables (a redo
-    // group of another process may have left them unflushed).
+    // One wait: the journal and, for a rollback group, the files earlier
+    // redo groups left unflushed and the group's own tables (a redo group
+    // of another process may have left them unflushed).
     std::vector<int> fds{jf_->file.fd()};
-    if (!redo_ && !pre_flushed_) {
-      for (auto& f : files_) fds.push_back(f.file->fd());
-    } else if (redo_) {
-      // Tables last written outside any group: the bytes the group builds on.
+    if (redo_) {
+      // Tables last written outside any group: the bytes the group builds
+      // on. The files earlier redo groups wrote wait for the ring to come
+      // round (JournalFiles).
       for (auto& f : files_)
         if (tables_[f.table]->mark_loose) fds.push_back(f.file->fd());
+      if (os().fdatasync_many(fds.data(), fds.size()) != 0) jf_->file.fail("no se pudo asegurar en el disco");
+    } else {
+      if (!pre_flushed_)
+        for (auto& f : files_) fds.push_back(f.file->fd());
+      if (!flush_unflushed(fds.data(), fds.size())) jf_->file.fail("no se pudo asegurar en el disco");
+      journal_files().flushed();
     }
-    if (!flush_unflushed(fds.data(), fds.size())) jf_->file.fail("no se pudo asegurar en el disco");
-    journal_files().flushed();
     pre_flushed_ = true;
     for (auto* t : tables_) t->mark_loose = false;
     if (!jf_->named) {

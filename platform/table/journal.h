@@ -16,10 +16,9 @@
 //  - commit() catches the exact writes each table's write-back would make
 //    and, when none went out early, commits a redo group: each table's
 //    header mark set, the new bytes of every changed stretch and an end
-//    record appended to one of this process's two journal files in the
-//    tables' folder ("VJ" + 16 hex digits + ".JNL") and flushed in one wait
-//    together with the files the process's previous group wrote (the
-//    commit point); then the tables are written without flushing, each
+//    record appended to one of the ring of this process's journal files in
+//    the tables' folder ("VJ" + 16 hex digits + ".JNL") and flushed in one
+//    wait (the commit point); then the tables are written without flushing, each
 //    under its update latch, their marks set to "written, not flushed",
 //    and the locks released. Other workstations read the new bytes through
 //    the system's cache as before.
@@ -34,9 +33,11 @@
 //  - A group writes each table's change counter as its value at lock time
 //    plus one: the counters order the groups at recovery and tell which
 //    ones the disk holds already.
-//  - A process's unflushed files reach the disk at its next group's flush
-//    wait, at flush_groups(), at its end, and before anyone but a redo
-//    group writes a table whose mark says "written, not flushed".
+//  - A process's unflushed files reach the disk when its ring of journal
+//    files comes round to one whose group they hold (every eighth group),
+//    at flush_groups(), at the close of a table a group wrote, at its end,
+//    and before anyone but a redo group writes a table whose mark says
+//    "written, not flushed".
 //
 // Errors: I/O failures throw TableError. A failure before the commit point
 // forgets the group (or rolls it back from its journal). After it, commit()

@@ -588,6 +588,49 @@ TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
   EXPECT_EQ(state_of(d), will);
 }
 
+// A run of groups longer than the process's ring of journal files: the
+// tables are flushed only when the ring comes round, so a power cut after
+// the run finds some groups on the disk and the rest in the journals, in
+// any mix of the pages each file kept; every group is there.
+TEST_F(JournalTest, ARunOfGroupsLongerThanTheRingSurvivesAPowerCut) {
+  constexpr int kGroups = 21;
+  auto run = [](Open& o) {
+    for (int k = 0; k < kGroups; ++k) {
+      WriteGroup g;
+      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+      ASSERT_TRUE(o.a->append_blank());
+      o.a->put("CODE", "G" + std::to_string(k));
+      o.a->put("QTY", Amount::of(k));
+      o.b->go_to(uint32_t(1 + k % 10));
+      o.b->put("AMT", o.b->n("AMT") + Amount::of(k + 1, 2));
+      g.commit();
+    }
+  };
+  std::string will;
+  {
+    Open o = open(copy_of_start("ring_expected"));
+    run(o);
+    will = state(o);
+  }
+  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(seed);
+    const std::string d = copy_of_start("ring" + std::to_string(seed));
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      testing::PowerCut power(seed, seed == 1 ? testing::PowerCut::DropAll : testing::PowerCut::Random);
+      OsOverride guard(&power);
+      Open o = open(d);
+      run(o);
+      power.cut();
+      ::_exit(::testing::Test::HasFailure() ? 4 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(state_of(d), will);
+  }
+}
+
 // A recovery killed at any of its writes leaves the next one to finish it;
 // every pair (the group dies at its write n, the recovery at its write m)
 // ends with the tables before or after the group. Undoing table by table
