@@ -241,6 +241,8 @@ vek::Amount decode_number(std::string_view t, int dec, const Where& where) {
       ++frac;
       continue;
     }
+    // Past 18 digits it could not be kept (and would overflow here).
+    if (digits == 18) where.fail("número demasiado largo \"" + std::string(t) + "\"");
     units = units * 10 + (c - '0');
     ++digits;
     if (frac >= 0) ++frac;
