@@ -127,6 +127,36 @@ class JournalTest : public testing::TableTest {
     g.commit();
     return state(o);
   }
+
+  // `work` done on a copy, and in a child that then loses power (seed 1:
+  // every write no flush covered is dropped; other seeds: kept or dropped
+  // at random per page and file): the next open finds what the copy holds.
+  void expect_a_power_cut_keeps(const std::string& name, const std::function<void(Open&)>& work,
+                                std::initializer_list<uint64_t> seeds = {1}) {
+    std::string will;
+    {
+      Open o = open(copy_of_start(name + "_expected"));
+      work(o);
+      will = state(o);
+    }
+    for (uint64_t seed : seeds) {
+      SCOPED_TRACE(seed);
+      const std::string d = copy_of_start(name + std::to_string(seed));
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        testing::PowerCut power(seed, seed == 1 ? testing::PowerCut::DropAll : testing::PowerCut::Random);
+        OsOverride guard(&power);
+        Open o = open(d);
+        work(o);
+        power.cut();
+        ::_exit(::testing::Test::HasFailure() ? 4 : 0);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(state_of(d), will);
+    }
+  }
 };
 
 using testing::DieAtWrite;
@@ -555,7 +585,7 @@ TEST_F(JournalTest, AGroupReportedDoneSurvivesAPowerCutRightAfter) {
 // reach the disk in the group's own flush wait: a power cut right after the
 // group keeps both, never the group without what it was built on.
 TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
-  auto sequence = [](Open& o) {
+  expect_a_power_cut_keeps("loose", [](Open& o) {
     ASSERT_TRUE(o.a->lock_file());
     ASSERT_TRUE(o.a->append_blank());
     o.a->put("CODE", "LOOSE");
@@ -565,27 +595,7 @@ TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
     ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
     change(o);
     g.commit();
-  };
-  std::string will;
-  {
-    Open o = open(copy_of_start("loose_expected"));
-    sequence(o);
-    will = state(o);
-  }
-  const std::string d = copy_of_start("loose_cut");
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    testing::PowerCut power(1, testing::PowerCut::DropAll);
-    OsOverride guard(&power);
-    Open o = open(d);
-    sequence(o);
-    power.cut();
-    ::_exit(::testing::Test::HasFailure() ? 4 : 0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(state_of(d), will);
+  });
 }
 
 // A run of groups longer than the process's ring of journal files: the
@@ -593,42 +603,21 @@ TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
 // the run finds some groups on the disk and the rest in the journals, in
 // any mix of the pages each file kept; every group is there.
 TEST_F(JournalTest, ARunOfGroupsLongerThanTheRingSurvivesAPowerCut) {
-  constexpr int kGroups = 21;
-  auto run = [](Open& o) {
-    for (int k = 0; k < kGroups; ++k) {
-      WriteGroup g;
-      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
-      ASSERT_TRUE(o.a->append_blank());
-      o.a->put("CODE", "G" + std::to_string(k));
-      o.a->put("QTY", Amount::of(k));
-      o.b->go_to(uint32_t(1 + k % 10));
-      o.b->put("AMT", o.b->n("AMT") + Amount::of(k + 1, 2));
-      g.commit();
-    }
-  };
-  std::string will;
-  {
-    Open o = open(copy_of_start("ring_expected"));
-    run(o);
-    will = state(o);
-  }
-  for (uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
-    SCOPED_TRACE(seed);
-    const std::string d = copy_of_start("ring" + std::to_string(seed));
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      testing::PowerCut power(seed, seed == 1 ? testing::PowerCut::DropAll : testing::PowerCut::Random);
-      OsOverride guard(&power);
-      Open o = open(d);
-      run(o);
-      power.cut();
-      ::_exit(::testing::Test::HasFailure() ? 4 : 0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(state_of(d), will);
-  }
+  expect_a_power_cut_keeps(
+      "ring",
+      [](Open& o) {
+        for (int k = 0; k < 21; ++k) {
+          WriteGroup g;
+          ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+          ASSERT_TRUE(o.a->append_blank());
+          o.a->put("CODE", "G" + std::to_string(k));
+          o.a->put("QTY", Amount::of(k));
+          o.b->go_to(uint32_t(1 + k % 10));
+          o.b->put("AMT", o.b->n("AMT") + Amount::of(k + 1, 2));
+          g.commit();
+        }
+      },
+      {1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 // A recovery killed at any of its writes leaves the next one to finish it;
