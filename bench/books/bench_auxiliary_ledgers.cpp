@@ -20,35 +20,26 @@
 // A yardstick that is missing or fails is reported, not fatal.
 //
 // Usage: bench_auxiliary_ledgers [lines=1000000] [folder=/tmp/vekofficial] [codes=all] [reuse]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
-#include "shell/areas.h"
 #include "shell/paths.h"
-#include "shell/registry.h"
 #include "shell/state.h"
 
 using namespace vek;
-namespace fs = std::filesystem;
 
 namespace {
 
 bench::Books books_at(const std::string& folder, long lines) {
-  bench::Books b;
-  b.root = fs::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config = bench::official_books_config(lines);
-  return b;
+  return bench::books_at(folder, bench::official_books_config(lines));
 }
 
 // The chart's posting codes in code order, the first `limit` (0: all).
@@ -73,13 +64,6 @@ std::string ledger_keys(const std::string& code) {
   return keys + code.substr(10, 10) + "{Enter}S1{Enter}12{Enter}";
 }
 
-bool run(const char* routine, const std::string& keys, MemoryConsole& mc) {
-  mc.keys(keys);
-  run_routine(routine);
-  db().close_all();
-  return mc.keys_pending() == 0;
-}
-
 int child(const std::string& mode, const std::string& folder, long lines, long codes) {
   MemoryConsole mc;
   ConScope scope(mc);
@@ -88,21 +72,18 @@ int child(const std::string& mode, const std::string& folder, long lines, long c
   mc.set_margin(1);
   reset_state();
   const bench::Books b = books_at(folder, lines);
-  const std::string printers = b.root + "/impresoras.txt";
-  // BENCH_KEEP_REPORT=1 keeps the last report printed as report.txt, to look at.
-  const std::string print = std::getenv("BENCH_KEEP_REPORT") ? "cp {archivo} " + b.root + "/report.txt" : "/bin/true {archivo}";
-  std::ofstream(printers) << "LPT1. = " << print << "\nNODOSIMP = " << print << "\n";
-  ::setenv("VEKTORA_IMPRESORAS", printers.c_str(), 1);
+  bench::print_to_nowhere(b, {"LPT1.", "NODOSIMP"});
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "12");
-  if (mode == "balance") return run("V96BALM", "S{Enter}{Enter}{Enter}IB1{Enter}12{Enter}A", mc) ? 0 : 1;
+  if (mode == "balance")
+    return bench::run_with_keys("V96BALM", "S{Enter}{Enter}{Enter}IB1{Enter}12{Enter}A", mc) ? 0 : 1;
   if (mode == "count") {
     std::printf("%zu\n", posting_codes(codes).size());
     return 0;
   }
   for (const std::string& code : posting_codes(codes))  // "ledgers"
-    if (!run("V96AUX1", ledger_keys(code), mc)) {
-      std::fprintf(stderr, "V96AUX1 %s did not end:\n%s\n", code.c_str(), mc.dump().c_str());
+    if (!bench::run_with_keys("V96AUX1", ledger_keys(code), mc)) {
+      std::fprintf(stderr, "(posting code %s)\n", code.c_str());
       return 1;
     }
   return 0;
@@ -111,19 +92,22 @@ int child(const std::string& mode, const std::string& folder, long lines, long c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 6 && std::string(argv[1]) == "--child")
-    return child(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekofficial";
+  if (argc >= 5 && std::string(argv[1]) == "--child")
+    return child(argv[2], argv[3], std::atol(argv[4]), argc > 5 ? std::atol(argv[5]) : 0);
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekofficial");
   const long codes = argc > 3 && std::string(argv[3]) != "all" ? std::atol(argv[3]) : 0;
-  const bool reuse = argc > 4 && std::string(argv[4]) == "reuse";
-  const bench::Books books = books_at(folder, lines);
-  const std::string n = std::to_string(lines), k = std::to_string(codes);
-  const std::string self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n, k}, "").status != 0) return 1;
-  const std::string count_file = folder + "/codes.txt";
+  const std::string k = std::to_string(codes);
+  // A child over the first `limit` posting codes (0: all).
+  const auto over_codes = [&](const std::string& mode, const std::string& limit) {
+    std::vector<std::string> v = bench::child_argv(mode, a);
+    v.push_back(limit);
+    return v;
+  };
+  const bench::Books books = books_at(a.folder, a.lines);
+  if (!bench::prepare_in_child(a)) return 1;
+  const std::string count_file = a.folder + "/codes.txt";
   const auto count_of = [&](const std::string& limit) {
-    if (bench::spawn({self, "--child", "count", folder, n, limit}, count_file).status != 0) return 0L;
+    if (bench::spawn(over_codes("count", limit), count_file).status != 0) return 0L;
     long v = 0;
     std::ifstream(count_file) >> v;
     return v;
@@ -131,36 +115,27 @@ int main(int argc, char** argv) {
   const long all = count_of("0"), run_codes = count_of(k);
   if (run_codes == 0) return 1;
 
-  struct Side {
-    std::string name;
-    std::vector<std::string> argv;
-  };
-  const std::vector<Side> sides = {
-      {"ours: V96AUX1, " + std::to_string(run_codes) + " posting codes", {self, "--child", "ledgers", folder, n, k}},
-      {"ours: V96BALM, every posting code", {self, "--child", "balance", folder, n, k}},
-      {"plain read of the year", {self, "--child", "read", folder, n, k}},
+  std::vector<bench::Side> sides = {
+      {"ours: V96AUX1, " + std::to_string(run_codes) + " posting codes", over_codes("ledgers", k)},
+      {"ours: V96BALM, every posting code", over_codes("balance", k)},
+      {"plain read of the year", over_codes("read", k)},
       {"ledger register", {"ledger", "-f", books.journal, "register"}},
       {"hledger register", {"hledger", "-f", books.journal, "register"}},
   };
-  std::printf("\n%-40s %10s %10s\n", "one run", "seconds", "peak MB");
-  std::vector<bench::Measure> m;
-  for (const Side& s : sides) {
-    m.push_back(bench::spawn(s.argv));
-    if (m.back().status != 0)
-      std::printf("%-40s failed or missing (status %d)\n", s.name.c_str(), m.back().status);
-    else
-      std::printf("%-40s %10.3f %10.1f\n", s.name.c_str(), m.back().seconds, m.back().peak_kb / 1024.0);
-  }
+  bench::run_in_turns(sides, 1, false);  // a yardstick missing or failing is reported, not fatal
+  std::printf("\n");
+  bench::print_header("one run", 40);
+  for (const bench::Side& s : sides) bench::print_row(s, 40, nullptr, "failed or missing");
   double yardstick = 0;
-  for (size_t i : {3u, 4u})
-    if (m[i].status == 0 && (yardstick == 0 || m[i].seconds < yardstick)) yardstick = m[i].seconds;
-  const double each = m[0].seconds / static_cast<double>(run_codes), every = each * static_cast<double>(all);
-  const double read = m[2].seconds;
+  for (const bench::Side* y : {&sides[3], &sides[4]})
+    if (!y->failed() && (yardstick == 0 || y->median() < yardstick)) yardstick = y->median();
+  const double each = sides[0].median() / static_cast<double>(run_codes), every = each * static_cast<double>(all);
+  const double read = sides[2].median(), balance = sides[1].median();
   std::printf("\nV96AUX1: %.3f s a posting code, so about %.0f s for all %ld (%.1fx the plain read)\n", each,
               every, all, every / read);
-  std::printf("V96BALM, every posting code: %.2fx the plain read\n", m[1].seconds / read);
+  std::printf("V96BALM, every posting code: %.2fx the plain read\n", balance / read);
   if (yardstick > 0)
     std::printf("the faster yardstick takes %.1fx V96BALM's time, %.3fx V96AUX1's over every code\n",
-                yardstick / m[1].seconds, yardstick / every);
+                yardstick / balance, yardstick / every);
   return 0;
 }

@@ -24,6 +24,7 @@
 
 #include "bench/books/generator.h"
 #include "bench/books/measure.h"
+#include "bench/books/sides.h"
 #include "catalog/codes.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -110,7 +111,7 @@ int child(const std::string& mode, const std::string& folder, long lines) {
   if (mode == "prepare" || mode == "prepare-reuse")
     return bench::prepare_year(folder, bench::official_books_config(lines), mode == "prepare-reuse");
   reset_state();
-  const bench::Books b = bench::official_books_at(folder, lines);
+  const bench::Books b = bench::books_at(folder, bench::official_books_config(lines));
   if (mode == "read") return bench::plain_read(b), 0;
   bench::sign_in(b, "12");
   const std::string db = b.root + "/movement.sqlite";
@@ -138,28 +139,18 @@ int child(const std::string& mode, const std::string& folder, long lines) {
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::string(argv[1]) == "--child") return child(argv[2], argv[3], std::atol(argv[4]));
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1'000'000;
-  const std::string folder = argc > 2 ? argv[2] : "/tmp/vekmaint";
-  const bool reuse = argc > 3 && std::string(argv[3]) == "reuse";
-  const std::string n = std::to_string(lines), self = bench::self();
-  if (bench::spawn({self, "--child", reuse ? "prepare-reuse" : "prepare", folder, n}, "").status != 0) return 1;
-  if (bench::spawn({self, "--child", "sqlite-load", folder, n}).status != 0) return 1;
-  struct Side {
-    std::string name, mode;
-  };
-  const std::vector<Side> sides = {{"plain read of the year", "read"},
-                                   {"ours: V96FUN0, the whole year", "reindex"},
-                                   {"SQLite: VACUUM and REINDEX", "sqlite-vacuum"},
-                                   {"ours: V96FUN6, months 1-12", "replace"}};
-  std::printf("\n%-40s %10s %10s\n", "one run", "seconds", "peak MB");
-  for (const Side& s : sides) {
-    const bench::Measure m = bench::spawn({self, "--child", s.mode, folder, n});
-    if (m.status != 0)
-      std::printf("%-40s failed (status %d)\n", s.name.c_str(), m.status);
-    else
-      std::printf("%-40s %10.3f %10.1f\n", s.name.c_str(), m.seconds, m.peak_kb / 1024.0);
-  }
-  const bool agree = bench::spawn({self, "--child", "check", folder, n}, "").status == 0;
+  const bench::Args a = bench::args(argc, argv, "/tmp/vekmaint");
+  if (!bench::prepare_in_child(a)) return 1;
+  if (bench::spawn(bench::child_argv("sqlite-load", a)).status != 0) return 1;
+  std::vector<bench::Side> sides = {{"plain read of the year", bench::child_argv("read", a)},
+                                    {"ours: V96FUN0, the whole year", bench::child_argv("reindex", a)},
+                                    {"SQLite: VACUUM and REINDEX", bench::child_argv("sqlite-vacuum", a)},
+                                    {"ours: V96FUN6, months 1-12", bench::child_argv("replace", a)}};
+  bench::run_in_turns(sides, 1, false);
+  std::printf("\n");
+  bench::print_header("one run", 40);
+  for (const bench::Side& s : sides) bench::print_row(s, 40);
+  const bool agree = bench::spawn(bench::child_argv("check", a), "").status == 0;
   std::printf("\nafter the runs every month %s its movement\n", agree ? "agrees with" : "DISAGREES with");
   return agree ? 0 : 1;
 }

@@ -87,12 +87,4 @@ int prepare_year(const std::string& folder, const BooksConfig& c, bool reuse) {
   return 0;
 }
 
-Books official_books_at(const std::string& folder, long lines) {
-  Books b;
-  b.root = std::filesystem::absolute(folder).string();
-  b.journal = b.root + "/books.journal";
-  b.config = official_books_config(lines);
-  return b;
-}
-
 }  // namespace vek::bench

@@ -34,9 +34,6 @@ void plain_read(const Books& b);
 // 500 posting accounts, 2,000 third parties (20 drawn per account), 10
 // voucher types.
 BooksConfig official_books_config(long lines);
-// The official books' year generated (or to be) in `folder`: its root,
-// its journal and its settings.
-Books official_books_at(const std::string& folder, long lines);
 
 // Generates the year into `folder` and checks every month against its
 // movement, saying so on stdout; with `reuse` a year generated before with

@@ -19,7 +19,7 @@ Args args(int argc, char** argv, const std::string& default_folder) {
   Args a;
   if (argc > 1) a.lines = std::atol(argv[1]);
   a.folder = argc > 2 ? argv[2] : default_folder;
-  a.reuse = argc > 3 && std::string(argv[3]) == "reuse";
+  for (int i = 3; i < argc; ++i) a.reuse = a.reuse || std::string(argv[i]) == "reuse";
   a.n = std::to_string(a.lines);
   return a;
 }

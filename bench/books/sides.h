@@ -26,7 +26,8 @@ class MemoryConsole;
 namespace vek::bench {
 
 // ---- the parent ---------------------------------------------------------------------
-// "[lines=1000000] [folder=DEFAULT] [reuse]".
+// "[lines=1000000] [folder=DEFAULT] [reuse]"; "reuse" is taken in any place
+// after the folder, so a program may read arguments of its own before it.
 struct Args {
   long lines = 1'000'000;
   std::string folder;
