@@ -24,6 +24,7 @@
 #include "shell/signin.h"
 #include "shell/state.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::testing {
 
@@ -40,20 +41,11 @@ class CatalogueTest : public StartedProgram {
   // ---- running a catalogue -----------------------------------------------------------
   // "Si" to Continuar, the keys, F10; every key used and every table closed.
   void run_catalogue(const std::string& routine, const std::string& keys) {
-    mc.keys("S" + keys + "{F10}");
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    run_routine_keys(mc, routine, "S" + keys + "{F10}", Areas::Closed);
   }
   // Runs it until it waits for one more key, to read the screen there.
   void run_to_wait(const std::string& routine, const std::string& keys) {
-    mc.keys("S" + keys);
-    EXPECT_THROW(run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
+    run_routine_to_wait(mc, routine, "S" + keys);
   }
 
   std::string screen() const { return mc.dump(); }

@@ -34,18 +34,7 @@ class CatalogueListing : public CatalogueTest {
     CatalogueTest::TearDown();
   }
 
-  void run(const std::string& routine, const std::string& keys) {
-    mc.keys(keys);
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-  }
+  void run(const std::string& routine, const std::string& keys) { run_routine_keys(mc, routine, keys, Areas::Closed); }
 
   // The report file's lines as printed (CP850, right blanks trimmed).
   static std::vector<std::string> lines(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "shell/registry.h"
 #include "shell/signin.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -43,12 +44,7 @@ class ChangeCompany : public testing::StartedProgram {
     if (!files) std::filesystem::remove_all(resolve(catalog::company_folder(code)));
   }
 
-  void run_change(const std::string& keys) {
-    mc.keys(keys);
-    run_routine("V96EMP2");
-    EXPECT_EQ(mc.keys_pending(), 0u) << screen();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-  }
+  void run_change(const std::string& keys) { testing::run_routine_keys(mc, "V96EMP2", keys, testing::Areas::Closed); }
 
   // The company and period the program works on, and the frame's row 1.
   std::string where() const {

@@ -16,6 +16,7 @@
 #include "shell/secret.h"
 #include "shell/signin.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -34,21 +35,10 @@ class CompanyCatalogue : public testing::StartedProgram {
 
   // Runs the catalogue: "Si" to Continuar, the keys, F10.
   void run_catalogue(const std::string& keys) {
-    mc.keys("S" + keys + "{F10}");
-    try {
-      run_routine("V96EMP1");
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    testing::run_routine_keys(mc, "V96EMP1", "S" + keys + "{F10}", testing::Areas::Closed);
   }
   // Runs it until it waits for one more key, to read the screen there.
-  void run_to_wait(const std::string& keys) {
-    mc.keys("S" + keys);
-    EXPECT_THROW(run_routine("V96EMP1"), KeyScriptEnded) << mc.dump();
-    reset_db();
-  }
+  void run_to_wait(const std::string& keys) { testing::run_routine_to_wait(mc, "V96EMP1", "S" + keys); }
 
   // The row of a company, read afresh (nullptr when none).
   std::unique_ptr<table::Table> company(const std::string& code) {

@@ -19,6 +19,7 @@
 #include "shell/registry.h"
 #include "shell/state.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -68,17 +69,9 @@ class CompanyListing : public testing::StartedProgram {
   }
 
   void run(const std::string& keys) {
-    mc.keys(keys);
-    try {
-      run_routine("V96EMP3");
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
+    if (testing::run_routine_keys(mc, "V96EMP3", keys, testing::Areas::Closed)) {
+      EXPECT_EQ(st().IMPARC, 2) << "the destination chosen earlier stays";
     }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-    EXPECT_EQ(st().IMPARC, 2) << "the destination chosen earlier stays";
   }
 
   std::string file(const std::string& name) const {

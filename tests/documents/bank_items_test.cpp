@@ -4,6 +4,7 @@
 
 #include "bank_fixture.h"
 #include "shell/registry.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 namespace {
@@ -65,19 +66,11 @@ class BankItems : public BankTest {
     return item_rows(*t);
   }
   void run_entry(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    try {
-      vek::run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
+    testing::run_routine_keys(mc, routine, keys);
     reset_db();
   }
   void run_entry_to_wait(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(vek::run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
+    testing::run_routine_to_wait(mc, routine, keys);
   }
   std::string screen() const {
     std::string s;

@@ -9,6 +9,7 @@
 #include "bank_fixture.h"
 #include "platform/output/output.h"
 #include "shell/registry.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 namespace {
@@ -53,22 +54,10 @@ class BankScreen : public BankTest {
   // Runs the menu entry to its end; a wait for a key the script lacks
   // fails the test with the screen.
   void reconcile(std::string_view keys) {
-    mc.keys(keys);
-    try {
-      vek::run_routine("V96CBA1");
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
+    testing::run_routine_keys(mc, "V96CBA1", keys);
     reset_db();
   }
-  void reconcile_to_wait(std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(vek::run_routine("V96CBA1"), KeyScriptEnded) << mc.dump();
-    reset_db();
-  }
+  void reconcile_to_wait(std::string_view keys) { testing::run_routine_to_wait(mc, "V96CBA1", keys); }
   std::vector<std::string> summary_rows() const {
     std::vector<std::string> out;
     for (int r : {8, 9, 10, 12, 13, 14, 15, 16}) out.push_back(rtrim(mc.row_text(r)));

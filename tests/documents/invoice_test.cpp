@@ -13,6 +13,7 @@
 #include "entry/check_month.h"
 #include "platform/output/output.h"
 #include "tests/documents/documents_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -72,14 +73,7 @@ class InvoiceTest : public DocumentsTest {
   static std::string done() { return "{Enter}0{Enter}{F10}"; }
 
   void run_invoices(const std::string& keys) {
-    mc.keys("S" + keys);
-    try {
-      run_routine("V96DOC1");
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    testing::run_routine_keys(mc, "V96DOC1", "S" + keys, testing::Areas::Closed);
   }
 
   // The month's lines of invoice `number`.

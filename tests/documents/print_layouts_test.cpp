@@ -7,6 +7,7 @@
 #include "catalog/codes.h"
 #include "documents/print_layouts.h"
 #include "tests/catalog/catalogue_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -51,14 +52,7 @@ class PrintLayouts : public CatalogueTest {
   // The screen run with `keys`, then F10 and what leaving asks answered
   // with `answer`.
   void run_and_leave(const std::string& keys, const std::string& answer) {
-    mc.keys("S" + keys + "{F10}" + answer);
-    try {
-      run_routine("V96FOR1");
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    testing::run_routine_keys(mc, "V96FOR1", "S" + keys + "{F10}" + answer, testing::Areas::Closed);
   }
   void add_layout(const std::string& bank, const std::string& kind) {
     add_row("HH", {{"HCHCOD1", catalog::third_party_key(bank)}, {"HCHCONT", kind}, {"HCHDIAF", "2"}});

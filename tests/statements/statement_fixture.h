@@ -23,6 +23,7 @@
 #include "small_books.h"
 #include "tests/shell/signin_fixture.h"
 #include "tests/support/printed.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 
@@ -78,22 +79,10 @@ class StatementTest : public vek::testing::StartedProgram {
 
   // Runs a menu routine with the keys; a wait for a key the script lacks
   // fails the test with the screen.
-  void run(std::string_view routine, std::string_view keys) {
-    mc.keys(keys);
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-  }
+  void run(std::string_view routine, std::string_view keys) { vek::testing::run_routine_keys(mc, routine, keys); }
   // Runs it until it waits for one more key, to look at the screen there.
   void run_to_wait(std::string_view routine, std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
+    vek::testing::run_routine_to_wait(mc, routine, keys);
   }
 
   // The report file of the last run, its bytes and its lines as printed.

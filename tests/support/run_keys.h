@@ -1,9 +1,14 @@
 // Runs a screen with a key script on the in-memory console.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/console/console.h"
+#include "shell/areas.h"
+#include "shell/registry.h"
 
 namespace vek::testing {
 
@@ -19,6 +24,41 @@ bool run_keys(MemoryConsole& mc, const std::string& keys, F&& body) {
   } catch (const KeyScriptEnded&) {
     return false;
   }
+}
+
+// What a menu routine must leave behind: every work area closed, or
+// whatever it left.
+enum class Areas { Closed, AsLeft };
+
+// Types `keys` and runs the menu routine `routine` to its end. A failure,
+// with the screen, when it waits for a key the script does not have (the
+// work areas then closed), leaves keys unread, or (with Areas::Closed)
+// leaves a table open. True when it returned.
+inline bool run_routine_keys(MemoryConsole& mc, std::string_view routine, std::string_view keys,
+                             Areas after = Areas::AsLeft) {
+  mc.keys(keys);
+  try {
+    run_routine(routine);
+  } catch (const KeyScriptEnded& e) {
+    ADD_FAILURE() << routine << " waited for a key the script does not have:\n" << e.what();
+    reset_db();
+    return false;
+  }
+  EXPECT_EQ(mc.keys_pending(), 0u) << routine << " left keys unread\n" << mc.dump();
+  if (after == Areas::Closed) {
+    EXPECT_FALSE(db().has_current()) << routine << " left tables open";
+  }
+  return true;
+}
+
+// Types `keys` and runs `routine` until it waits for one more key (a
+// failure, with the screen, when it ends instead); the work areas then
+// closed. The screen where it waits.
+inline std::string run_routine_to_wait(MemoryConsole& mc, std::string_view routine, std::string_view keys) {
+  mc.keys(keys);
+  EXPECT_THROW(run_routine(routine), KeyScriptEnded) << routine << " ended without waiting\n" << mc.dump();
+  reset_db();
+  return mc.dump();
 }
 
 }  // namespace vek::testing

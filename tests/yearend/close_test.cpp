@@ -489,9 +489,7 @@ TEST_F(DemoClose, TheDemoYearIsCancelledClosedAndTheNextOneOpened) {
   reset_db();
   ASSERT_EQ(st().MES, "13");
   auto run = [this](const std::string& routine, const std::string& keys) {
-    mc.keys(keys);
-    run_routine(routine);
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
+    testing::run_routine_keys(mc, routine, keys);
     reset_db();
   };
   run("V96CIE1", "SS99999{Enter}S{Enter}");

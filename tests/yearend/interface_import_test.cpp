@@ -22,6 +22,7 @@
 #include "yearend/exclusive.h"
 #include "yearend/interface_import.h"
 #include "yearend/recompute.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -148,24 +149,11 @@ class InterfaceImport : public testing::CatalogueTest {
   // Runs V96UTI2 with the keys after "Continuar Si"; every key used,
   // every table closed.
   void run(const std::string& keys) {
-    mc.keys("S" + keys);
-    try {
-      run_routine("V96UTI2");
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    testing::run_routine_keys(mc, "V96UTI2", "S" + keys, testing::Areas::Closed);
   }
 
   // Runs V96UTI2 until it waits for one more key: the screen there.
-  std::string at_wait(const std::string& keys) {
-    mc.keys("S" + keys);
-    EXPECT_THROW(run_routine("V96UTI2"), KeyScriptEnded) << mc.dump();
-    const std::string screen = mc.dump();
-    reset_db();
-    return screen;
-  }
+  std::string at_wait(const std::string& keys) { return testing::run_routine_to_wait(mc, "V96UTI2", "S" + keys); }
 
   static long staged_lines_count() {
     auto t = table::Table::open(work_path("HINTERFA.DBF"), table::OpenMode::Shared);

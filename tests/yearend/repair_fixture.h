@@ -78,11 +78,7 @@ class RepairTest : public YearEndTest {
   // Runs a routine up to the message it waits on; the screen stays there.
   std::string message_of(const std::string& routine) {
     mc.clear_screen();
-    mc.keys("");
-    EXPECT_THROW(run_routine(routine), KeyScriptEnded) << mc.dump();
-    const std::string screen = mc.dump();
-    reset_db();
-    return screen;
+    return run_routine_to_wait(mc, routine, "");
   }
 };
 

@@ -14,6 +14,7 @@
 #include "shell/signin.h"
 #include "tests/entry/posting_fixture.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek {
 namespace {
@@ -114,12 +115,7 @@ class V96Fun2 : public testing::StartedProgram {
     reset_db();
   }
 
-  void run_fun2(const std::string& keys) {
-    mc.keys(keys);
-    run_routine("V96FUN2");
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
-  }
+  void run_fun2(const std::string& keys) { testing::run_routine_keys(mc, "V96FUN2", keys, testing::Areas::Closed); }
 
   std::string errors_file() {
     std::string bytes;

@@ -21,6 +21,7 @@
 #include "entry/check_month.h"
 #include "shell/period.h"
 #include "tests/catalog/catalogue_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::testing {
 
@@ -72,14 +73,7 @@ class YearEndTest : public CatalogueTest {
 
   // Runs a routine with the keys; every key used, every table closed.
   void run_keys(const std::string& routine, const std::string& keys) {
-    mc.keys(keys);
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      FAIL() << "waited for a key the script does not have:\n" << e.what();
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    run_routine_keys(mc, routine, keys, Areas::Closed);
   }
 
   // The live lines of a period's movement, one text each:
