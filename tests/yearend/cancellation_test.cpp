@@ -223,9 +223,7 @@ TEST_F(Cancellation, AMissingDestinationIsListedAndNothingIsWritten) {
 // a return to the menu and no word of what is missing.
 TEST_F(Cancellation, AMissingDestinationIsShownInTheViewer) {
   set_row("HM", "613505*", {{"HMAJUST2", "599999"}});
-  mc.keys(cancel_keys().substr(0, cancel_keys().size() - 7));
-  EXPECT_THROW(run_routine("V96CIE1"), KeyScriptEnded) << mc.dump();
-  reset_db();
+  testing::run_routine_to_wait(mc, "V96CIE1", cancel_keys().substr(0, cancel_keys().size() - 7));
   EXPECT_NE(mc.dump().find("Cuenta 613505* Error Cuenta DESTINO= 599999"), std::string::npos) << mc.dump();
 }
 

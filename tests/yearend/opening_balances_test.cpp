@@ -142,9 +142,7 @@ TEST_F(OpeningBalances, WithoutTheControlRowNothingIsWritten) {
     t->unlock();
   }
   const std::string before = state();
-  mc.keys(enter());
-  EXPECT_THROW(run_routine("V96FUN1"), KeyScriptEnded);
-  reset_db();
+  testing::run_routine_to_wait(mc, "V96FUN1", enter());
   EXPECT_NE(mc.dump().find("No existe el registro 00 en HV0126.DBF"), std::string::npos) << mc.dump();
   run_keys("V96FUN1", enter() + "{Enter}{F2}110505{Enter}800123456{Enter}1000{Enter}{Enter}S{Enter}F{Enter}{F10}");
   EXPECT_EQ(state(), before);
@@ -163,9 +161,7 @@ TEST_F(OpeningBalances, AHeldControlRowSendsTheOperatorBack) {
 
 TEST_F(OpeningBalances, TheConsultationShowsTheRowPeriodByPeriod) {
   set_row("HM", "110505*-   800123456", {{"HMSALDOS", "10.00"}});
-  mc.keys(enter() + "{F4}110505{Enter}800123456{Enter}");
-  EXPECT_THROW(run_routine("V96FUN1"), KeyScriptEnded);
-  reset_db();
+  testing::run_routine_to_wait(mc, "V96FUN1", enter() + "{F4}110505{Enter}800123456{Enter}");
   const std::string screen = mc.dump();
   EXPECT_NE(mc.row_text(5).find("ZAPATA LTDA"), std::string::npos) << screen;
   EXPECT_NE(mc.row_text(7).find("SALDO ANTERIOR"), std::string::npos) << screen;
@@ -278,9 +274,7 @@ TEST_F(OpeningBalances, TheCarryIsRefusedWithNothingChanged) {
       run_keys("V96FUN1", enter(true) + c.keys);
     } else {
       // Stopped where the message waits for its acknowledge.
-      mc.keys(enter(true) + c.keys);
-      EXPECT_THROW(run_routine("V96FUN1"), KeyScriptEnded);
-      reset_db();
+      testing::run_routine_to_wait(mc, "V96FUN1", enter(true) + c.keys);
       EXPECT_NE(mc.dump().find(c.shown), std::string::npos) << mc.dump();
     }
     EXPECT_EQ(state(), before);

@@ -93,9 +93,8 @@ TEST_F(OpeningItems, EachKindKeepsItsTypeLetterAndSide) {
 // An item's document never balances, so after each item the code field
 // offers the next document ("C" alone), never the last code's digits.
 TEST_F(OpeningItems, AfterAnItemTheCodeOffersTheNextDocument) {
-  mc.keys("S{F2}A1{Enter}123{Enter}15{Enter}110505{Enter}" + std::string(kA) + "{Enter}SALDO{Enter}5000{Enter}S");
-  EXPECT_THROW(run_routine("V96FUN3"), KeyScriptEnded);
-  reset_db();
+  testing::run_routine_to_wait(
+      mc, "V96FUN3", "S{F2}A1{Enter}123{Enter}15{Enter}110505{Enter}" + std::string(kA) + "{Enter}SALDO{Enter}5000{Enter}S");
   const std::string line = mc.row_text(23);
   const size_t at = line.find("digo ");
   ASSERT_NE(at, std::string::npos) << mc.dump();
@@ -106,9 +105,8 @@ TEST_F(OpeningItems, AfterAnItemTheCodeOffersTheNextDocument) {
 TEST_F(OpeningItems, BankAndWithholdingAccountsAreRefused) {
   for (const char* code : {"111005", "112005", "236540"}) {
     SCOPED_TRACE(code);
-    mc.keys("S{F2}A1{Enter}7{Enter}15{Enter}" + std::string(code) + "{Enter}" + kA + "{Enter}");
-    EXPECT_THROW(run_routine("V96FUN3"), KeyScriptEnded);
-    reset_db();
+    testing::run_routine_to_wait(mc, "V96FUN3",
+                                 "S{F2}A1{Enter}7{Enter}15{Enter}" + std::string(code) + "{Enter}" + kA + "{Enter}");
     EXPECT_NE(mc.dump().find("Bancaria  (1110, 1120)  ni Retenciones"), std::string::npos) << mc.dump();
     EXPECT_EQ(items(), std::vector<std::string>{});
   }
