@@ -344,11 +344,6 @@ TEST_F(BudgetCatalogue, AMissingBudgetIsNamed) {
   EXPECT_GE(row_showing("HY0126.DBF"), 0) << screen();
 }
 
-}  // namespace
-}  // namespace vek::testing
-
-namespace vek::testing {
-namespace {
 
 // A refused deletion says so in the deletion box, on a concept row and on an
 // execution row alike: the message at row 13, column 17, "VEK TORA" under
@@ -376,11 +371,6 @@ TEST_F(BudgetCatalogue, ARefusedDeletionIsToldInTheDeletionBox) {
   }
 }
 
-}  // namespace
-}  // namespace vek::testing
-
-namespace vek::testing {
-namespace {
 
 // The creation and listing boxes are filled with the shade, frame and
 // inside, what they print standing on it; the creation box stays filled

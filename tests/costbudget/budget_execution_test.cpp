@@ -164,11 +164,6 @@ TEST_F(BudgetExecution, TheKeyICancelsTheReportAndTheLevelsGoOn) {
   EXPECT_EQ(joined(rows).find("CUENTAS DE ORDEN"), std::string::npos) << joined(rows);
 }
 
-}  // namespace
-}  // namespace vek::testing
-
-namespace vek::testing {
-namespace {
 
 // The title line stands alone: the level-2 row that follows it keeps its
 // blank line (rows of levels 1 to 3 are printed two lines down), in both
