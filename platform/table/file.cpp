@@ -453,6 +453,7 @@ void Pager::make_dirty(Block& b) {
   if (keep_orig_ && b.read_len && !b.orig) {
     b.orig.reset(new char[block_]);
     std::memcpy(b.orig.get(), b.data.get(), block_);
+    with_orig_.push_back(b.no);
   }
 }
 
@@ -532,8 +533,12 @@ void Pager::write(uint64_t off, const void* src, size_t n) {
 
 void Pager::keep_originals(bool on) {
   keep_orig_ = on;
-  if (!on)
-    for (auto& b : blocks_) b.orig.reset();
+  if (on) return;
+  // Only the blocks changed meanwhile can hold one: the cache may hold
+  // thousands, and a group ends this at every commit.
+  for (uint64_t no : with_orig_)
+    if (Block* b = find(no)) b->orig.reset();
+  with_orig_.clear();
 }
 
 // A block written alone hands the file its clean copy; one whose bytes were

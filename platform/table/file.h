@@ -187,6 +187,7 @@ class Pager {
   std::vector<char> win_;                   // a scan's window: blocks win_first_..
   uint64_t win_first_ = 0, win_blocks_ = 0;
   bool keep_orig_ = false;
+  std::vector<uint64_t> with_orig_;  // blocks given a clean copy while kept
   uint64_t generation_ = 0;
   Hook on_load_, on_flush_;
 };

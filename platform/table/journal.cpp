@@ -473,8 +473,9 @@ class JournalFiles {
   // not be, the next in turn, and its writer flushes them all first.
   JournalFile& next(const std::string& folder) {
     Pair& p = pairs_[folder];
+    const pid_t me = ::getpid();
     for (auto& f : p.files)
-      if (f && f->pid != ::getpid()) f.reset();  // a forked child's entry is the parent's file
+      if (f && f->pid != me) f.reset();  // a forked child's entry is the parent's file
     int t = (p.turn + 1) % kRing;
     for (int k = 0; k < kRing; ++k) {
       const int u = (p.turn + 1 + k) % kRing;
