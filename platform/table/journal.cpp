@@ -648,16 +648,16 @@ class Journal final : public WriteHook {
     uint32_t n = 0;
     for (auto& c : captured_) {
       changed_span(c);
-      if (c.span_end > c.span_begin) ++n;
+      each_change(c, [&](size_t, size_t) { ++n; });
     }
     if (n == 0) return;
     // The header and names first, so the records are made where they are
     // written from.
     if (!jf_) create_file();
     for (auto& c : captured_)
-      if (c.span_end > c.span_begin)
-        append_image(pending_, id_, 'W', c.file, c.off + c.span_begin, c.bytes.data() + c.span_begin,
-                     c.span_end - c.span_begin);
+      each_change(c, [&](size_t a, size_t b) {
+        append_image(pending_, id_, 'W', c.file, c.off + a, c.bytes.data() + a, b - a);
+      });
     std::string e(4, '\0');
     put_u32(&e[0], n);
     append_record(pending_, id_, 'E', e);
@@ -875,6 +875,37 @@ class Journal final : public WriteHook {
     while (now[b - 1] == was[b - 1]) --b;
     c.span_begin = a;
     c.span_end = b;
+  }
+
+  // The changed stretches of a write's span, for its redo records: a run of
+  // unchanged bytes long enough to outweigh a record of its own splits it
+  // (an index's header changes a few bytes at the start of each of its two
+  // halves). Compared a word at a time; a word that differs goes out whole,
+  // which only rewrites bytes with what they hold.
+  template <class Fn>
+  static void each_change(const Captured& c, Fn&& emit) {
+    const size_t a = c.span_begin, b = c.span_end;
+    if (b <= a) return;
+    if (c.before.size() != c.bytes.size()) return emit(a, b);
+    constexpr size_t kWord = 8, kGap = 64;
+    const char* now = c.bytes.data();
+    const char* was = c.before.data();
+    auto same = [&](size_t i) { return i + kWord <= b && std::memcmp(now + i, was + i, kWord) == 0; };
+    size_t from = a, i = a;
+    while (i < b) {
+      if (!same(i)) {
+        i += kWord;
+        continue;
+      }
+      size_t k = i;
+      while (same(k)) k += kWord;
+      if (k - i >= kGap) {  // the span ends on a change: k < b
+        emit(from, i);
+        from = k;
+      }
+      i = k;
+    }
+    emit(from, b);
   }
 
   void add_file(const File& f, uint32_t table, uint8_t kind, uint32_t counter, uint64_t length) {

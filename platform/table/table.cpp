@@ -658,12 +658,29 @@ bool Table::lock_file() {
   Impl& t = *impl_;
   if (t.mode == OpenMode::Exclusive || t.file_locked) return true;
   t.flush_record();
-  if (!t.dbf.try_lock(fmt::kLockFile, 1, true)) return false;
+  // The file byte and the update latch are neighbours: when both are free
+  // one call takes them, the header is read under the latch as a scope
+  // would, and the latch goes. A latch held right now (a reader) or a mark
+  // to settle takes the long way, the file lock kept.
+  bool looked = false, held = false;
+  if (!t.broken && t.latch_depth == 0 && t.mode == OpenMode::Shared &&
+      t.dbf.try_lock(fmt::kLockFile, 2, true)) {
+    held = true;
+    try {
+      t.refresh(true);
+      looked = !t.mark_seen;
+    } catch (...) {
+      t.dbf.unlock(fmt::kLockFile, 2);
+      throw;
+    }
+    t.dbf.unlock(fmt::kLockUpdate, 1);
+  }
+  if (!held && !t.dbf.try_lock(fmt::kLockFile, 1, true)) return false;
   for (uint32_t r : t.rec_locks) t.dbf.unlock(fmt::kLockRecord + r, 1);
   t.rec_locks.clear();
   t.lock_pending = true;
   try {
-    Impl::Scope s(t, false);  // one last look at what others wrote
+    if (!looked) Impl::Scope s(t, false);  // one last look at what others wrote
   } catch (...) {
     t.lock_pending = false;
     t.dbf.unlock(fmt::kLockFile, 1);

@@ -1,11 +1,13 @@
 // Locks and visibility between real processes (fork) and between two opens
 // of one table in one process, which must behave like two workstations.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 
 #include "fixture.h"
+#include "platform/table/format.h"
 
 namespace vek::table::testing {
 namespace {
@@ -143,6 +145,38 @@ TEST_F(LockTest, TwoOpensInOneProcessExcludeEachOther) {
   auto x = Table::open(p("HM0126.DBF"), OpenMode::Exclusive);
   ASSERT_TRUE(x);
   EXPECT_EQ(Table::open(p("HM0126.DBF"), OpenMode::Shared), nullptr);
+}
+
+// Taking the file lock looks at what others wrote, whether the update
+// latch is free (taken with the file lock in one call) or held by a reader
+// at that moment (the file lock alone, then the latch shared with it).
+TEST_F(LockTest, FileLockSeesOthersWritesWithTheLatchFreeOrHeldByAReader) {
+  for (bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "latch held by a reader" : "latch free");
+    auto a = shared();
+    auto b = shared();
+    ASSERT_TRUE(a->seek("1105"));
+    ASSERT_TRUE(b->lock_file());
+    ASSERT_TRUE(b->append_blank());
+    b->put("HMCODIGO", reader ? "3105" : "3100");
+    b->unlock();
+    int fd = ::open(p("HM0126.DBF").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct flock fl{};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = fmt::kLockUpdate;
+    fl.l_len = 1;
+    if (reader) ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    ASSERT_TRUE(a->lock_file());
+    EXPECT_EQ(a->reccount(), reader ? 5u : 4u);
+    EXPECT_TRUE(a->seek(reader ? "3105" : "3100"));
+    EXPECT_FALSE(b->lock_file());  // a holds it, whichever way it took it
+    a->unlock();
+    EXPECT_TRUE(b->lock_file());
+    b->unlock();
+    ::close(fd);
+  }
 }
 
 // A copy reads its source under the file lock when it is free, and all
