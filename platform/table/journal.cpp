@@ -551,7 +551,7 @@ class JournalFiles {
   void drop(const std::string& folder) { pairs_.erase(folder); }
 
  private:
-  static constexpr int kRing = 8;
+  static constexpr int kRing = 16;
   struct Pair {
     std::unique_ptr<JournalFile> files[kRing];
     int turn = kRing - 1;

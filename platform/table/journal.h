@@ -34,7 +34,7 @@
 //    plus one: the counters order the groups at recovery and tell which
 //    ones the disk holds already.
 //  - A process's unflushed files reach the disk when its ring of journal
-//    files comes round to one whose group they hold (every eighth group),
+//    files comes round to one whose group they hold (every sixteenth group),
 //    at flush_groups(), at the close of a table a group wrote, at its end,
 //    and before anyone but a redo group writes a table whose mark says
 //    "written, not flushed".
