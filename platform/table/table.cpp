@@ -8,7 +8,8 @@
 //   record bytes lock_record(): write lock on base + record number
 // User locks never wait (F_OFD_SETLK). The latch waits (F_OFD_SETLKW) but is
 // held only inside one engine call, never across calls, so it cannot
-// deadlock with a user lock.
+// deadlock with a user lock; lock_file() tries the file byte and the latch
+// (neighbours) in one call, which waits for neither.
 #include <algorithm>
 #include <cstring>
 
