@@ -21,6 +21,7 @@
 #include "ledgers/query.h"
 #include "shell/registry.h"
 #include "tests/entry/screens_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 
@@ -74,22 +75,10 @@ class QueryTest : public ScreensTest {
   // Runs a routine by name until it waits for a key past the script: the
   // screen is then looked at, and the tables closed.
   void query_to_wait(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(vek::run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
+    vek::testing::run_routine_to_wait(mc, routine, keys);
   }
   // Runs a routine by name to its end; every key must be used.
-  void query(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    try {
-      vek::run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-  }
+  void query(const char* routine, std::string_view keys) { vek::testing::run_routine_keys(mc, routine, keys); }
 
   // The browse rows 4-22 as "account third type", blank rows left out.
   std::vector<std::string> page() const {
