@@ -12,6 +12,7 @@
 #include "shell/period.h"
 #include "shell/registry.h"
 #include "tests/shell/signin_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::testing {
 namespace {
@@ -24,11 +25,7 @@ class AgeingDemoTest : public StartedProgram {
     signed_in_as_administrator("03");
     st().VEKM = st().MES;
   }
-  void run_to_viewer(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(vek::run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
-  }
+  void run_to_viewer(const char* routine, std::string_view keys) { run_routine_to_wait(mc, routine, keys); }
   static std::string report(const char* name) {
     std::ifstream f(output::find_nocase(resolve(std::string("\\VEKTORA\\VEKTXT\\") + name + ".TXT")), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

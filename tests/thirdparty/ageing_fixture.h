@@ -22,6 +22,7 @@
 #include "shell/paths.h"
 #include "shell/registry.h"
 #include "tests/entry/screens_fixture.h"
+#include "tests/support/run_keys.h"
 #include "thirdparty/ageing_engine.h"
 
 namespace vek::test {
@@ -141,22 +142,10 @@ class AgeingTest : public ScreensTest {
   }
 
   // Runs a routine by name to its end; every key must be used.
-  void run_by_name(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    try {
-      vek::run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
-  }
+  void run_by_name(const char* routine, std::string_view keys) { vek::testing::run_routine_keys(mc, routine, keys); }
   // Runs it until it waits for one more key (the viewer), then closes.
   void run_by_name_to_wait(const char* routine, std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(vek::run_routine(routine), KeyScriptEnded) << mc.dump();
-    reset_db();
+    vek::testing::run_routine_to_wait(mc, routine, keys);
   }
 
   static std::string report(const char* name) {

@@ -272,10 +272,8 @@ TEST_F(AgeingScreenTest, InPeriod13TheCarryIsAskedAndDoneOnlyOnSi) {
   const std::string next = thirdparty::next_opening_items();
   // The range asked: 1 to 12 (12 proposed in period 13), the cut-off.
   const std::string year = "1{Enter}{Enter}{Enter}";
-  mc.keys(chooser("P") + kAll130505 + year);
-  EXPECT_THROW(vek::run_routine("V96RES1"), KeyScriptEnded);
+  run_by_name_to_wait("V96RES1", chooser("P") + kAll130505 + year);
   EXPECT_TRUE(shows("Actualizar los saldos al siguiente año 2027")) << mc.dump();
-  reset_db();
   run_by_name_to_wait("V96RES1", chooser("P") + kAll130505 + year + "N");
   EXPECT_TRUE(rows_of(next).empty());
   run_by_name_to_wait("V96RES1", chooser("P") + kAll130505 + year + "S{Enter}");
