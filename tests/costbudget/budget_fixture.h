@@ -10,6 +10,7 @@
 
 #include "costbudget/budget_concepts.h"
 #include "tests/catalog/catalogue_fixture.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::testing {
 
@@ -30,16 +31,7 @@ class BudgetTest : public CatalogueTest {
   // The routine run with the keys as they stand; a wait for a key the script
   // lacks fails the test with the screen; every key used, every table closed.
   void run_keys(const std::string& routine, const std::string& keys) {
-    mc.keys(keys);
-    try {
-      run_routine(routine);
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << mc.dump();
-    EXPECT_FALSE(db().has_current()) << "tables left open";
+    run_routine_keys(mc, routine, keys, Areas::Closed);
   }
 
   struct Figures {

@@ -87,9 +87,7 @@ class BudgetGenerationScreen : public BudgetTest {};
 TEST_F(BudgetGenerationScreen, TheRangeIsAskedUntilTheFirstIsNotAfterTheLast) {
   expense_chain({"519530"});
   // 3 to 1 is asked again; 1 to 3 runs, its totals shown and acknowledged.
-  mc.keys("S3{Enter}1{Enter}1{Enter}3{Enter}");
-  EXPECT_THROW(run_routine("V96PRE3"), KeyScriptEnded);
-  reset_db();
+  run_to_wait("V96PRE3", "3{Enter}1{Enter}1{Enter}3{Enter}");
   EXPECT_GE(row_showing("Cuadre"), 0) << screen();
   EXPECT_EQ(row_of("5*").executed, net("519530*-", 1, 3));
   // The debits and credits of every line of classes 4-7 read.
@@ -105,8 +103,7 @@ TEST_F(BudgetGenerationScreen, TheRangeIsAskedUntilTheFirstIsNotAfterTheLast) {
 
 TEST_F(BudgetGenerationScreen, NoAnswerChangesNothing) {
   expense_chain({"519530"});
-  mc.keys("N");
-  run_routine("V96PRE3");
+  run_routine_keys(mc, "V96PRE3", "N");
   EXPECT_TRUE(row_of("5*").executed.is_zero());
 }
 
