@@ -30,35 +30,46 @@ bool run_keys(MemoryConsole& mc, const std::string& keys, F&& body) {
 // whatever it left.
 enum class Areas { Closed, AsLeft };
 
-// Types `keys` and runs the menu routine `routine` to its end. A failure,
-// with the screen, when it waits for a key the script does not have (the
-// work areas then closed), leaves keys unread, or (with Areas::Closed)
-// leaves a table open. True when it returned.
-inline bool run_routine_keys(MemoryConsole& mc, std::string_view routine, std::string_view keys,
-                             Areas after = Areas::AsLeft) {
+// Types `keys` and runs `body`, named `what` in a failure, to its end. A
+// failure, with the screen, when it waits for a key the script does not
+// have (the work areas then closed), leaves keys unread, or (with
+// Areas::Closed) leaves a table open. True when it returned.
+template <class F>
+bool run_body_keys(MemoryConsole& mc, std::string_view what, F&& body, std::string_view keys,
+                   Areas after = Areas::AsLeft) {
   mc.keys(keys);
   try {
-    run_routine(routine);
+    std::forward<F>(body)();
   } catch (const KeyScriptEnded& e) {
-    ADD_FAILURE() << routine << " waited for a key the script does not have:\n" << e.what();
+    ADD_FAILURE() << what << " waited for a key the script does not have:\n" << e.what();
     reset_db();
     return false;
   }
-  EXPECT_EQ(mc.keys_pending(), 0u) << routine << " left keys unread\n" << mc.dump();
+  EXPECT_EQ(mc.keys_pending(), 0u) << what << " left keys unread\n" << mc.dump();
   if (after == Areas::Closed) {
-    EXPECT_FALSE(db().has_current()) << routine << " left tables open";
+    EXPECT_FALSE(db().has_current()) << what << " left tables open";
   }
   return true;
 }
 
-// Types `keys` and runs `routine` until it waits for one more key (a
-// failure, with the screen, when it ends instead); the work areas then
-// closed. The screen where it waits.
-inline std::string run_routine_to_wait(MemoryConsole& mc, std::string_view routine, std::string_view keys) {
+// Types `keys` and runs `body`, named `what` in a failure, until it waits
+// for one more key (a failure, with the screen, when it ends instead); the
+// work areas then closed. The screen where it waits.
+template <class F>
+std::string run_body_to_wait(MemoryConsole& mc, std::string_view what, F&& body, std::string_view keys) {
   mc.keys(keys);
-  EXPECT_THROW(run_routine(routine), KeyScriptEnded) << routine << " ended without waiting\n" << mc.dump();
+  EXPECT_THROW(std::forward<F>(body)(), KeyScriptEnded) << what << " ended without waiting\n" << mc.dump();
   reset_db();
   return mc.dump();
+}
+
+// The two above for the menu routine named `routine`.
+inline bool run_routine_keys(MemoryConsole& mc, std::string_view routine, std::string_view keys,
+                             Areas after = Areas::AsLeft) {
+  return run_body_keys(mc, routine, [routine] { run_routine(routine); }, keys, after);
+}
+inline std::string run_routine_to_wait(MemoryConsole& mc, std::string_view routine, std::string_view keys) {
+  return run_body_to_wait(mc, routine, [routine] { run_routine(routine); }, keys);
 }
 
 }  // namespace vek::testing
