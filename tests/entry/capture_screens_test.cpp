@@ -113,7 +113,6 @@ TEST_F(ScreensTest, TheDisbursementHeaderNamesItsCheque) {
   run_routine_to_wait(V96CAP4, kPrefix + kNumberAndDay + "0457{Enter}513525{Enter}800123456{Enter}01{Enter}");
   EXPECT_EQ(mc.text_at(3, 25, 8), "Egreso 1") << mc.dump();
   EXPECT_EQ(mc.text_at(3, 39, 11), "Cheque 0457") << mc.dump();
-  reset_db();
 }
 
 TEST_F(ScreensTest, TheReferenceOfAValueBoxIsStoredWithItsPrefix) {
@@ -151,7 +150,6 @@ TEST_F(ScreensTest, RefusedAccountsNeverReachTheValueBox) {
     EXPECT_TRUE(shows(to_utf8(L("¡ A V I S O !")))) << mc.dump();
     EXPECT_TRUE(shows(c.shown)) << mc.dump();
     EXPECT_FALSE(shows("Detalle")) << "no value box\n" << mc.dump();
-    reset_db();
   }
   // After the notice the code is asked again; nothing was posted.
   run_routine(V96CAP6, kPrefix + kNumberAndDay + "111005{Enter}01{Enter}800123456{Enter}{Enter}" + kEnd);
@@ -204,7 +202,6 @@ TEST_F(ScreensTest, ANumberAlreadyRegisteredIsAnnouncedByItsKind) {
     run_routine(c.routine, c.first);
     run_routine_to_wait(c.routine, c.again);
     EXPECT_EQ(mc.text_at(6, 47, 13), c.shown) << mc.dump();
-    reset_db();
   }
 }
 
@@ -225,16 +222,13 @@ TEST_F(ScreensTest, VariousVouchersChooseTheirTypeAndTitle) {
   // 7 names " 7", which is not a type of the period.
   run_routine_to_wait(V96CAP9, kPrefix + "7{Enter}");
   EXPECT_TRUE(shows("No disponible")) << mc.dump();
-  reset_db();
   // A blank title gives the screen's own.
   run_routine_to_wait(V96CAP9, kPrefix + "15{Enter}{Enter}");
   EXPECT_EQ(trim(row_text(0)), "CAPTURAR DATOS - COMPROBANTES VARIOS");
   EXPECT_TRUE(shows("Comp.Diario #.1503")) << mc.dump();
-  reset_db();
   // A title retyped is kept in the period's types.
   run_routine_to_wait(V96CAP9, kPrefix + "8{Enter}AJUSTES VARIOS{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Enter}");
   EXPECT_EQ(trim(row_text(0)), "CAPTURAR DATOS - AJUSTES VARIOS");
-  reset_db();
   auto types = open("HC012603", {"HC012603"});
   EXPECT_EQ(value(*types, "08", "HCNOMBRE"), "AJUSTES VARIOS");
 }
@@ -242,11 +236,9 @@ TEST_F(ScreensTest, VariousVouchersChooseTheirTypeAndTitle) {
 TEST_F(ScreensTest, TheCalculatorIsOnF11InVariousVouchersAndOnF12Elsewhere) {
   run_routine_to_wait(V96CAP9, "S{F11}");
   EXPECT_TRUE(shows("Cifra")) << mc.dump();
-  reset_db();
   run_routine(V96CAP9, "S{F12}{F10}");  // F12 is no key of this browse
   run_routine_to_wait(V96CAP3, "S{F12}");
   EXPECT_TRUE(shows("Cifra")) << mc.dump();
-  reset_db();
 }
 
 TEST_F(ScreensTest, AThirdPartyOfZeroIsChosenFromTheLookupByName) {
@@ -263,8 +255,12 @@ TEST_F(ScreensTest, AThirdPartyOfZeroIsChosenFromTheLookupByName) {
 // with them, the cursor keys move through the master, Enter takes the row's
 // digits as the line's code (an auxiliary's last two as its auxiliary).
 TEST_F(ScreensTest, TheAccountLookupSeeksByDigitsAndTakesTheRow) {
-  const State& s = st();
-  ASSERT_TRUE(db().use("HMAE", tree.path(s.HMAE + ".DBF"), table::OpenMode::Shared, {tree.path(s.HMAE + ".NTX")}));
+  // The lookup runs over the master its caller has open.
+  const auto use_master = [this] {
+    const State& s = st();
+    return db().use("HMAE", tree.path(s.HMAE + ".DBF"), table::OpenMode::Shared, {tree.path(s.HMAE + ".NTX")});
+  };
+  ASSERT_TRUE(use_master());
   struct Case {
     const char* keys;
     const char* codi6;
@@ -285,9 +281,9 @@ TEST_F(ScreensTest, TheAccountLookupSeeksByDigitsAndTakesTheRow) {
   EXPECT_TRUE(shows("NOMBRE DE LA CUENTA")) << mc.dump();
   EXPECT_EQ(mc.text_at(7, 1, 3) + mc.text_at(7, 5, 4), "Cta1105") << mc.dump();
   EXPECT_EQ(mc.text_at(8, 1, 3) + mc.text_at(8, 5, 6), "Sbc110505") << mc.dump();
+  ASSERT_TRUE(use_master());  // the run to the wait closed it
   run_routine_to_wait(CONSCTA, "02");  // no code begins with 02
   EXPECT_TRUE(shows("No existe ningna concidencia")) << mc.dump();
-  reset_db();
 }
 
 // ---- the invoice cross of a cash receipt ----------------------------------------
@@ -325,7 +321,6 @@ TEST_F(CrossTest, EnterOnAnInvoicePaysItsBalance) {
   EXPECT_EQ(mc.text_at(7, 41, 16), "       50,000.00");
   EXPECT_EQ(mc.text_at(7, 58, 16), "      250,000.00");
   EXPECT_FALSE(shows("99,000.00")) << "another third party's invoice\n" << mc.dump();
-  reset_db();
   // Enter takes it; the prefix, detail and value may still be changed.
   run_routine(V96CAP2, kToCross + "{Enter}" + "{Enter}{Enter}{Enter}CS" +
                            ref_keys({"110505", "", "", "", "", "", "", "D"}) + kEnd);
@@ -358,7 +353,6 @@ TEST_F(CrossTest, AnotherCompanysOrYearsInvoicesAreNeverOffered) {
   run_routine_to_wait(V96CAP2, kToCross);
   for (const char* other : {"410,000.00", "420,000.00", "430,000.00"}) EXPECT_FALSE(shows(other)) << mc.dump();
   EXPECT_TRUE(shows("<---S A L D O-->")) << mc.dump();
-  reset_db();
   auto created = table::Table::open(ours);
   ASSERT_TRUE(created);
   EXPECT_EQ(created->structure(), entry::cruce_layout());
@@ -371,7 +365,6 @@ TEST_F(CrossTest, ACrossTableInUseSendsTheScreenBackToTheMenu) {
   ASSERT_TRUE(held);
   run_routine_to_wait(V96CAP2, "S");
   EXPECT_TRUE(shows(to_utf8(st().BLOQ))) << mc.dump();
-  reset_db();
   run_routine(V96CAP2, "S{Enter}");
   EXPECT_EQ(db().find("HMOV"), nullptr);
 }

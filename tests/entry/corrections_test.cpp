@@ -115,7 +115,6 @@ TEST_F(CorrectionsTest, TheLineIsShownWithItsWithholdingAndRecordNumber) {
   EXPECT_EQ(mc.text_at(18, 58, 5), "03.50");
   EXPECT_EQ(mc.text_at(22, 55, 11), to_utf8(L("Registro Nº")));
   EXPECT_EQ(mc.text_at(22, 66, 5), "    2");
-  reset_db();
 }
 
 TEST_F(CorrectionsTest, ACreditAskedAsADebitIsOnlyShown) {
@@ -123,7 +122,6 @@ TEST_F(CorrectionsTest, ACreditAskedAsADebitIsOnlyShown) {
   run_routine_to_wait(V96CAP1, "S" + on(3, "{F4}"));
   EXPECT_TRUE(shows(to_utf8(L("es un Crédito de:")))) << mc.dump();
   EXPECT_TRUE(shows("65.00")) << mc.dump();
-  reset_db();
   run_routine(V96CAP1, "S" + on(3, "{F4}{Enter}") + "{F10}");
   EXPECT_EQ(books(), before);
 }
@@ -163,7 +161,6 @@ TEST_F(CorrectionsTest, TheDataOfALineFollowItsNumberDayAndType) {
   // change, and the class letter and text follow type 03.
   run_routine_to_wait(V96CAP1, "S" + on(3, "{F3}7{Enter}{Enter}"));
   EXPECT_EQ(mc.text_at(14, 39, 24), "Factura     7AB no regis") << mc.dump();
-  reset_db();
   run_routine(V96CAP1, "S" + on(3, "{F3}7{Enter}{Enter}{Enter}OTRO DETALLE{Enter}20{Enter}03{Enter}") + "{F10}");
   EXPECT_EQ(line(3, "HOC3"), "    1");
   EXPECT_EQ(line(3, "HOC4"), "OTRO DETALLE");
@@ -186,7 +183,6 @@ TEST_F(CorrectionsTest, TheDataOfALineFollowItsNumberDayAndType) {
   EXPECT_EQ(line(5, "HOC1"), "E");
   run_routine_to_wait(V96CAP1, "S" + on(5, "{F3}{Enter}8{Enter}{Enter}"));
   EXPECT_EQ(mc.text_at(14, 39, 28), "Egreso     8AB no registrado") << mc.dump();
-  reset_db();
 
   // Type 05 on a bank line with a debit: a credit note ("R") of the bank.
   run_routine(V96CAP1, "S" + on(4, "{F3}{Enter}{Enter}{Enter}{Enter}05{Enter}") + "{F10}");
@@ -200,7 +196,6 @@ TEST_F(CorrectionsTest, AVoucherTypeMissingFromThePeriodChangesNothingOfTheType)
   run_routine_to_wait(V96CAP1, "S" + on(5, "{F3}{Enter}{Enter}{Enter}{Enter}47{Enter}"));
   EXPECT_TRUE(shows("Comprobante de Diario 47")) << mc.dump();
   EXPECT_TRUE(shows("no EXISTE")) << mc.dump();
-  reset_db();
   run_routine(V96CAP1, "S" + on(5, "{F3}{Enter}{Enter}NUEVO{Enter}{Enter}47{Enter}{Enter}") + "{F10}");
   EXPECT_EQ(line(5, "HOCOMPR"), "0103");
   EXPECT_EQ(line(5, "HOC1"), "F");
@@ -225,7 +220,6 @@ TEST_F(CorrectionsTest, AWithholdingRecheckStoresTheBaseAsTheEntryDoes) {
   run_routine_to_wait(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}0{Enter}"));
   EXPECT_TRUE(shows("Error diferencia")) << mc.dump();
   EXPECT_TRUE(shows("-35.00")) << mc.dump();
-  reset_db();
   EXPECT_TRUE(books_agree());
 }
 
@@ -246,14 +240,12 @@ TEST_F(CorrectionsTest, ARetryReturnsToTheFieldInErrorAndAComputedBaseIsNotAsked
   // gives the base 700 of the line's 35.00.
   run_routine_to_wait(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}"));
   EXPECT_TRUE(shows("Tasa no admitida")) << mc.dump();
-  reset_db();
   run_routine(V96CAP1, "S" + on(2, "{F3}{Enter}{Enter}{Enter}{Enter}{Enter}100{Enter}{Enter}5{Enter}") + "{F10}");
   EXPECT_EQ(line(2, "HORTE"), "700.00");
   EXPECT_EQ(line(2, "HORTEP"), "05.00");
   // A voucher type not among the period's: its field is asked again.
   run_routine_to_wait(V96CAP9, kPrefix + "7{Enter}{Enter}8{Enter}{Enter}");
   EXPECT_TRUE(shows("Comp.Diario #.0803")) << mc.dump();
-  reset_db();
   EXPECT_TRUE(books_agree());
 }
 
@@ -290,7 +282,6 @@ TEST_F(CorrectionsTest, ALockHeldByAnotherProcessRefusesTheWholeCorrection) {
     SCOPED_TRACE(keys);
     run_routine_to_wait(V96CAP1, "S" + keys);
     EXPECT_TRUE(shows(to_utf8(st().BLOQ))) << mc.dump();
-    reset_db();
     EXPECT_EQ(books(), before);
   }
   ASSERT_EQ(write(done[1], "x", 1), 1);
@@ -315,7 +306,6 @@ TEST_F(CorrectionsTest, TotalsThatNeverReceivedTheLineRefuseItsCorrection) {
     SCOPED_TRACE(keys);
     run_routine_to_wait(V96CAP1, "S" + keys);
     EXPECT_TRUE(shows("Los totales no corresponden al movimiento")) << mc.dump();
-    reset_db();
     EXPECT_EQ(books(), before);
   }
   // The debits agree with the movement: debit lines are corrected.
@@ -341,7 +331,6 @@ TEST_F(CorrectionsTest, AnImportedLineKeepsItsDataAndAmountsButMayMove) {
     run_routine_to_wait(V96CAP1, "S" + on(5, key));
     EXPECT_TRUE(shows("!ADVERTENCIA!")) << mc.dump();
     EXPECT_TRUE(shows("Comprobante de Diario porque es una")) << mc.dump();
-    reset_db();
   }
   run_routine(V96CAP1, "S" + on(5, "{F5}{Enter}") + "{F10}");
   EXPECT_EQ(books(), before);

@@ -27,7 +27,6 @@ TEST_F(ScreensTest, EachWriteClearsWhatItCoversAndEachBoxGivesBackWhatItHid) {
     run_routine_to_wait(V96CAP1, kPrefix + kNumberAndDay + kCash);
     EXPECT_EQ(mc.text_at(3, 79, 1), "░") << mc.dump();
     EXPECT_EQ(trim(mc.text_at(3, 61, 18)), "500.00") << mc.dump();
-    reset_db();
   }
   {
     SCOPED_TRACE("the withholding base inside its box");
@@ -37,20 +36,17 @@ TEST_F(ScreensTest, EachWriteClearsWhatItCoversAndEachBoxGivesBackWhatItHid) {
     EXPECT_TRUE(shows("Error diferencia")) << mc.dump();
     EXPECT_EQ(mc.text_at(16, 79, 1), "│") << mc.dump();
     EXPECT_EQ(trim(mc.text_at(16, 61, 18)), "1,000.00") << mc.dump();
-    reset_db();
   }
   {
     SCOPED_TRACE("a voucher type that does not exist, in a correction");
     run_routine(V96CAP1, kPrefix + kNumberAndDay + kCash + keys({"413502", "", "", "VENTA", "", "C", ""}) + kEnd);
     run_routine_to_wait(V96CAP1, "S{F5}2{Enter}{F3}{F3}{Enter}{Enter}{Enter}{Enter}77{Enter}");
     EXPECT_EQ(mc.text_at(18, 30, 34), "Comprobante de Diario 77 no EXISTE") << mc.dump();
-    reset_db();
   }
   {
     SCOPED_TRACE("a voucher type's title typed over");
     run_routine_to_wait(V96CAP9, "S{F2}AB{Enter}8{Enter}NOMINA{Enter}");
     EXPECT_EQ(trim(mc.row_text(0)), "CAPTURAR DATOS - NOMINA") << mc.dump();
-    reset_db();
     auto types = open("HC012603", {"HC012603"});
     EXPECT_EQ(value(*types, "08", "HCNOMBRE"), "NOMINA");
   }
@@ -127,7 +123,6 @@ TEST_F(ScreensTest, TheAccountPanelKeepsItsBalancesInsideTheFrame) {
       ++row;
     }
     for (int r = 3; r <= 23; ++r) EXPECT_EQ(mc.text_at(r, 79, 1), "░") << "row " << r << "\n" << mc.dump();
-    reset_db();
   }
 }
 
@@ -155,7 +150,6 @@ TEST_F(ScreensTest, TheVoucherNumberBoxLeavesTheFramesTopSide) {
     run_routine_to_wait(c.routine, c.keys);
     EXPECT_TRUE(shows(c.prompt)) << mc.dump();
     EXPECT_EQ(mc.row_text(2), shade_row()) << mc.dump();
-    reset_db();
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "capture_fixture.h"
 #include "entry/capture_screens.h"
+#include "tests/support/run_keys.h"
 
 namespace vek::test {
 
@@ -24,23 +25,16 @@ class ScreensTest : public CaptureTest {
       add(*m, {{"HMCODIGO", code}, {"HMCUENTA", name}});
   }
 
-  // Runs a menu routine with the keys; a wait for a key the script lacks
-  // fails the test with the screen.
+  // Runs a menu routine with the keys, called directly (a lookup such as
+  // CONSCTA has no menu name); a wait for a key the script lacks fails the
+  // test with the screen, and so do keys left unread.
   void run_routine(void (*routine)(), std::string_view keys) {
-    mc.keys(keys);
-    try {
-      routine();
-    } catch (const KeyScriptEnded& e) {
-      ADD_FAILURE() << "waited for a key the script does not have:\n" << e.what();
-      reset_db();
-      return;
-    }
-    EXPECT_EQ(mc.keys_pending(), 0u) << "keys left over\n" << mc.dump();
+    vek::testing::run_body_keys(mc, "the routine", routine, keys);
   }
-  // Runs it until it waits for one more key, to look at the screen there.
+  // Runs it until it waits for one more key, to look at the screen there;
+  // the tables then closed.
   void run_routine_to_wait(void (*routine)(), std::string_view keys) {
-    mc.keys(keys);
-    EXPECT_THROW(routine(), KeyScriptEnded) << mc.dump();
+    vek::testing::run_body_to_wait(mc, "the routine", routine, keys);
   }
 
  public:
