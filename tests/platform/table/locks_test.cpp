@@ -167,7 +167,9 @@ TEST_F(LockTest, FileLockSeesOthersWritesWithTheLatchFreeOrHeldByAReader) {
     fl.l_whence = SEEK_SET;
     fl.l_start = fmt::kLockUpdate;
     fl.l_len = 1;
-    if (reader) ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    if (reader) {
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    }
     ASSERT_TRUE(a->lock_file());
     EXPECT_EQ(a->reccount(), reader ? 5u : 4u);
     EXPECT_TRUE(a->seek(reader ? "3105" : "3100"));
