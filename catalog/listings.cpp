@@ -423,7 +423,7 @@ void copy_field(const Table& from, Table& to, const table::FieldSpec& f) {
 bool fill_work_copy(const std::string& copy, const Chart& k, Table& source) {
   try {
     if (!db().use(kWork, copy + ".DBF", table::OpenMode::Exclusive)) throw table::TableError(copy, "en uso");
-    Table& w = *db().find(kWork);
+    Table& w = db().at(kWork);
     w.zap();
     w.index_on(k.code_field, copy + ".NTX");
     const size_t third_party = k.centres ? 12 : 10;
@@ -563,8 +563,8 @@ void V96REPA() {
   chart_chooser("            CATALOGO DE CUENTAS              ");
   State& s = st();
   if (!catalog::open_tables({catalog::year_table("HMAE")})) return;
-  if (!fill_work_copy(resolve(s.HCTA), kAccounts, *db().find("HMAE"))) return;
-  levels(*db().find(kWork), kAccounts);
+  if (!fill_work_copy(resolve(s.HCTA), kAccounts, db().at("HMAE"))) return;
+  levels(db().at(kWork), kAccounts);
   db().close_all();
 }
 
@@ -574,14 +574,14 @@ void V96REPC() {
   if (!catalog::open_tables({catalog::year_table("HCTO")})) return;
   const std::string copy = work_path("HCOSTOS");
   try {
-    Table::create(copy + ".DBF", db().find("HCTO")->structure());
+    Table::create(copy + ".DBF", db().at("HCTO").structure());
   } catch (const table::TableError&) {
     BLOQUEO();
     db().close_all();
     return;
   }
-  if (!fill_work_copy(copy, kCentres, *db().find("HCTO"))) return;
-  levels(*db().find(kWork), kCentres);
+  if (!fill_work_copy(copy, kCentres, db().at("HCTO"))) return;
+  levels(db().at(kWork), kCentres);
   db().close_all();
 }
 
@@ -597,7 +597,7 @@ void V96REPB() {
   s.FECHA = con().today();
   FORMAEXE();
   if (!catalog::open_tables({catalog::year_table("HTER")})) return;
-  Table& t = *db().find("HTER");
+  Table& t = db().at("HTER");
   Console& c = con();
   static const char* const kKinds[] = {"C", "N", "I", ""};
   static const char* const kCaptions[] = {"Códigos", "Cédulas", "Nits", "Total"};

@@ -40,7 +40,7 @@ using catalog::value;
 using kit::After;
 using table::Table;
 
-Table& master() { return *db().find("HMAE"); }
+Table& master() { return db().at("HMAE"); }
 
 void key_bar() {
   kit::key_bar("", {{0, "F2", "=Crea"},

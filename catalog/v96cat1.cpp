@@ -35,8 +35,8 @@ using catalog::value;
 using kit::After;
 using table::Table;
 
-Table& thirds() { return *db().find("HTER"); }
-Table& master() { return *db().find("HMAE"); }
+Table& thirds() { return db().at("HTER"); }
+Table& master() { return db().at("HMAE"); }
 
 void key_bar() {
   kit::key_bar("", {{0, "F2", "=Crear"}, {9, "F3", "=Modificar"}, {22, "F4", "=Consultar"}, {35, "F5", "=Borrar"},

@@ -37,7 +37,7 @@ using catalog::value;
 using kit::After;
 using table::Table;
 
-Table& centres() { return *db().find("HCTO"); }
+Table& centres() { return db().at("HCTO"); }
 
 void key_bar() {
   kit::key_bar("", {{0, "F2", "=Crea"},

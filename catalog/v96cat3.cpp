@@ -35,7 +35,7 @@ using catalog::value;
 using kit::After;
 using table::Table;
 
-Table& chart() { return *db().find("HPUC"); }
+Table& chart() { return db().at("HPUC"); }
 
 void key_bar() {
   kit::key_bar("", {{0, "F2", "=Crea"},

@@ -41,8 +41,8 @@ constexpr const char* kMasked = "******";
 
 // ---- small pieces ----------------------------------------------------------------------
 
-Table& companies() { return *db().find("EMPR"); }
-Table& master() { return *db().find("HMAE"); }
+Table& companies() { return db().at("EMPR"); }
+Table& master() { return db().at("HMAE"); }
 
 // A message (lines split by '\n') in a notice, with the tone.
 void tell(const std::string& message) {

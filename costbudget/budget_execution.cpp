@@ -233,7 +233,7 @@ const ExecutionReport& detailed_report() {
 }
 
 bool print_execution(const ExecutionReport& r, const LevelChoice& choice, int months) {
-  table::Table& rows = *db().find("PRES");
+  table::Table& rows = db().at("PRES");
   rows.set_filter(nullptr);
   rows.set_order(1);
   ExecutionPrinter p(r, choice, months);
@@ -259,7 +259,7 @@ void run_execution_report(const ExecutionReport& r) {
     db().close_all();
     return;
   }
-  table::Table& rows = *db().find("PRES");
+  table::Table& rows = db().at("PRES");
   std::vector<Prompt> menu;
   for (int i = 0; i < 6; ++i) menu.push_back({12 + i, 16, kMenuChoices[i]});
   for (;;) {

@@ -86,7 +86,7 @@ bool go_on(int row, int col) { return yes_at(row, col, "Continuar", col + 10, co
 
 bool print_concepts(const LevelChoice& choice) {
   State& s = st();
-  table::Table& trab = *db().find("TRAB");
+  table::Table& trab = db().at("TRAB");
   s.NOMARC = "PRESCAT";
   if (!to_printer()) s.ARCH = s.CFILE = kListingFile;
   printer_strings_in_force();
@@ -153,7 +153,7 @@ void budget_listing() {
       print = go_on(16, 40);
     } else {
       kit::clear({11, 30, 19, 75}, s.COLOD);
-      print = ask_level_code(*db().find("TRAB"), choice) && go_on(19, 60);
+      print = ask_level_code(db().at("TRAB"), choice) && go_on(19, 60);
     }
     if (print) {
       kit::Saved screen({0, 0, 24, 79});

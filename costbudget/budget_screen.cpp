@@ -48,7 +48,7 @@ bool open_budget() {
   return catalog::open_tables({{"HPRE", file, {s.HPRE}, table::OpenMode::Shared}});
 }
 
-table::Table& budget_table() { return *db().find("HPRE"); }
+table::Table& budget_table() { return db().at("HPRE"); }
 
 bool pack_budget() {
   const State& s = st();

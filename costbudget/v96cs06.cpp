@@ -71,14 +71,14 @@ bool ask_key(Ledger& l) {
 // The opening balance and the name: the centre's row, else 0 and the
 // third party's own name.
 void opening(Ledger& l) {
-  Table& centres = *db().find("HCTO");
+  Table& centres = db().at("HCTO");
   if (centres.seek_exact(l.key)) {
     l.name = trim(centres.c("HSCUENTA"));
     l.running = amounts_of(centres, l.periods.first).before;
     return;
   }
   l.running = Amount();
-  Table& thirds = *db().find("HTER");
+  Table& thirds = db().at("HTER");
   thirds.set_order(1);
   l.name = thirds.seek_exact(l.key.substr(12, 10)) ? trim(thirds.c("HTNOMBRE")) : std::string();
 }

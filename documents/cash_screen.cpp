@@ -26,7 +26,7 @@ namespace {
 
 using table::Table;
 
-Table& tab(const char* alias) { return *db().find(alias); }
+Table& tab(const char* alias) { return db().at(alias); }
 
 // The payee's box takes rows 3-8, above the amount on row 9 or 10.
 constexpr int kPayeeTop = 3;

@@ -27,7 +27,7 @@ bool yes(int row, int col, std::string_view label, bool si_first) {
 int64_t confirmed_third_party(int top, int64_t proposed) {
   State& s = st();
   Console& c = con();
-  table::Table& thirds = *db().find("HTER");
+  table::Table& thirds = db().at("HTER");
   Amount number = Amount::of(proposed);
   for (;;) {
     kit::draw_box({top, 1, top + 5, 78});

@@ -218,10 +218,10 @@ void V96CBA1() {
     con().set_colour(s.COLOD);
     con().say(20, 26, "Procesando....");
     con().say(21, 26, "Movimiento del Periodo");
-    r.build(*db().find("HMOV"), *db().find("HCLA"), *db().find("HCLC"));
+    r.build(db().at("HMOV"), db().at("HCLA"), db().at("HCLC"));
   }
   show(r.summary(s.SDOANT));
-  tick_loop(r, *db().find("HCLC"));
+  tick_loop(r, db().at("HCLC"));
   if (!yes(19, 24, L("Imprimir Conciliación (S/N)"))) return db().close_all();
   const Summary t = r.summary(s.SDOANT);
   documents::bank::print_report(r, t);
@@ -247,7 +247,7 @@ void MOSTRAR2() {
   s.CREADO = entry::show_account_levels() ? "S" : "N";
   s.SDOANT = Amount::of(0, 2);
   s.BCONOM = "";
-  table::Table& master = *db().find("HMAE");
+  table::Table& master = db().at("HMAE");
   const std::string digits = s.NISBAUXI == "S" ? s.CODI6 + s.CODAUX : s.CODI6;
   if (s.CREADO == "S" && master.seek_exact(digits + "*")) {
     SUMCTAS();

@@ -106,7 +106,7 @@ void V96CBA2() {
   PANTALLA();
   const std::string code = s.CODIGO;
   documents::bank::browse_items(
-      *db().find("HCLC"), [code](const table::Table& t) { return t.c("HOCODIGO").compare(0, code.size(), code) == 0; },
+      db().at("HCLC"), [code](const table::Table& t) { return t.c("HOCODIGO").compare(0, code.size(), code) == 0; },
       {{key::F2, {0, "F2", "=Modificar"}, correct},
        {key::F3, {14, "F3", "=Borrar"}, documents::bank::mark_row},
        {key::F4, {28, "F4", "=Habilitar"}, documents::bank::recall_row}});

@@ -119,7 +119,7 @@ void V96CBA4() {
   PANTALLA();
   const std::string code = s.CODIGO;
   documents::bank::browse_items(
-      *db().find("HCLA"),
+      db().at("HCLA"),
       [code](const table::Table& t) {
         return t.c("HOCODIGO").compare(0, code.size(), code) == 0 && t.c("HOTIPO") == "1";
       },

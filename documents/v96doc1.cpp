@@ -33,7 +33,7 @@ using documents::Totals;
 using documents::yes;
 using table::Table;
 
-Table& tab(const char* alias) { return *db().find(alias); }
+Table& tab(const char* alias) { return db().at(alias); }
 
 class SalesInvoices : public entry::CaptureScreen {
  public:

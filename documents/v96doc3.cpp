@@ -26,7 +26,7 @@ using table::Table;
 
 const char* kVoucherFile = "\\VEKTORA\\VEKTXT\\EGRESO.TXT";
 
-Table& tab(const char* alias) { return *db().find(alias); }
+Table& tab(const char* alias) { return db().at(alias); }
 
 std::string money(const Amount& v) { return trim(transform(v, "99,999,999,999.99")); }
 

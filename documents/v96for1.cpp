@@ -31,8 +31,8 @@ using documents::ChequeLayout;
 using kit::After;
 using table::Table;
 
-Table& layouts() { return *db().find("HCHE"); }
-Table& thirds() { return *db().find("HTER"); }
+Table& layouts() { return db().at("HCHE"); }
+Table& thirds() { return db().at("HTER"); }
 
 // The page's columns of the fourteen positions.
 constexpr int kPositionCols[14] = {12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 61, 65};

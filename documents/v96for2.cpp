@@ -72,7 +72,7 @@ void accounts_form(documents::InvoiceLayout& l) {
 void V96FOR2() {
   if (!kit::opening("CATALOGO FORMATO FACTURAS")) return;
   if (!catalog::open_tables({{"HFAC", st().HFAC + ".DBF", {}}})) return;
-  table::Table& t = *db().find("HFAC");
+  table::Table& t = db().at("HFAC");
   documents::InvoiceLayout l = documents::invoice_layout_of(t);
   kit::draw_box({5, 0, 24, 79});
   positions_form(l);

@@ -19,7 +19,7 @@ namespace {
 constexpr kit::Rect kPage{7, 1, 19, kCols - 2};
 constexpr int kPageStep = 14;
 
-table::Table& master() { return *db().find("HMAE"); }
+table::Table& master() { return db().at("HMAE"); }
 
 // A digit typed: the prefix grows and the first code beginning with it
 // becomes current.

@@ -7,11 +7,7 @@ namespace vek::entry {
 
 using table::Table;
 
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, L("tabla no abierta"));
-  return *t;
-}
+Table& area(const char* alias) { return db().at(alias); }
 
 bool seek_code(Table& t, const std::string& code) {
   if (t.order() != 1) t.set_order(1);

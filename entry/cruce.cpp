@@ -22,7 +22,7 @@ constexpr kit::Rect kPage{7, 6, 11, 73};
 constexpr int kPageStep = 5;
 constexpr const char* kPicture = "9,999,999,999.99";
 
-table::Table& invoices() { return *db().find("HCRU"); }
+table::Table& invoices() { return db().at("HCRU"); }
 
 // "10.Ene/2026"
 std::string shown_date(const Date& d) {

@@ -70,7 +70,7 @@ void column_titles() {
   c.say(3, 59, "  VALOR DEL ASIENTO ");
 }
 
-table::Table& movement() { return *db().find("HMOV"); }
+table::Table& movement() { return db().at("HMOV"); }
 
 // The movement browse of the frame.
 void set_up(kit::Browse& b) {
@@ -199,7 +199,7 @@ void run_capture(CaptureScreen& screen) {
     browse(screen);
     screen.leaving();
     db().close_all();
-    s.ENSA = "S";
+    s.ENSA = 'S';  // a char: GCC 12 warns falsely on this literal's copy here
     CONTROL();
   }
   db().close_all();

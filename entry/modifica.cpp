@@ -30,8 +30,8 @@ namespace {
 
 using table::Table;
 
-Table& mov() { return *db().find("HMOV"); }
-Table& area(const char* alias) { return *db().find(alias); }
+Table& mov() { return db().at("HMOV"); }
+Table& area(const char* alias) { return db().at(alias); }
 
 const Amount kMaxAmount = Amount::parse("99999999999.99");  // HODEBIT, HOCREDI: N 14.2
 const PostingOptions kTold{.message = true};  // a refusal is shown to the operator

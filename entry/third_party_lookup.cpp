@@ -20,7 +20,7 @@ constexpr int kPageStep = 14;
 constexpr int kCodeOrder = 1;  // H1, on HTCODIGO
 constexpr int kNameOrder = 2;  // H2, on HTNOMBRE
 
-table::Table& thirds() { return *db().find("HTER"); }
+table::Table& thirds() { return db().at("HTER"); }
 
 std::string kind_of(const kit::RowSource& r) {
   const std::string letter = r.c("HTCLASES");

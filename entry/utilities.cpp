@@ -22,7 +22,7 @@
 namespace vek::entry {
 namespace {
 
-table::Table& mov() { return *db().find("HMOV"); }
+table::Table& mov() { return db().at("HMOV"); }
 
 void key_bar() {
   show_key_bar("Utilitarios:",
@@ -31,7 +31,7 @@ void key_bar() {
 
 // Adds `step` to the month counter of the current line's third party.
 void count_third_party(int step) {
-  table::Table& ter = *db().find("HTER");
+  table::Table& ter = db().at("HTER");
   const std::string third = catalog::third_party_of(mov().c("HOCODIGO"));
   if (!ter.seek_exact(third)) return;
   const std::string column = catalog::counter_column(st().MES);
@@ -130,7 +130,7 @@ void recount() {
     debits += line.n("HODEBIT");
     credits += line.n("HOCREDI");
   });
-  table::Table& totals = *db().find("HVRF");
+  table::Table& totals = db().at("HVRF");
   if (!totals.seek_exact(s.VEKM)) {
     // Without the period's row there is nothing to correct.
     group.rollback();

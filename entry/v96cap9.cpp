@@ -47,7 +47,7 @@ class Various : public entry::TypeScreen {
   std::string ask_type() {
     const State& s = st();
     Console& c = con();
-    table::Table& types = *db().find("HCPD");
+    table::Table& types = db().at("HCPD");
     Amount number = Amount::of(8);
     for (;;) {
       c.set_colour(s.COLOD);
@@ -68,7 +68,7 @@ class Various : public entry::TypeScreen {
   void offer_title() {
     const State& s = st();
     Console& c = con();
-    table::Table& types = *db().find("HCPD");
+    table::Table& types = db().at("HCPD");
     std::string name = types.c("HCNOMBRE");
     if (types.lock_file()) {
       c.set_colour(s.COLOD);

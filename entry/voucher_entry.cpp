@@ -274,7 +274,7 @@ class Entry {
   // REGTER: the month counter of the third party the panel found, plus 1.
   void take_counter() {
     State& s = st();
-    table::Table& third = *db().find("HTER");
+    table::Table& third = db().at("HTER");
     s.REGTER = third.seek_exact(s.TERC1)
                    ? static_cast<int>(third.n(catalog::counter_column(s.MES)).whole()) + 1
                    : 1;

@@ -86,7 +86,7 @@ void add_row(Table& t, const std::vector<std::pair<const char*, std::string>>& f
 // The catalogue the vouchers need: sub-accounts, cost centres on the
 // expense accounts, third parties, two cost centres.
 void catalogue() {
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   for (const auto& [code, name] : kSubAccounts)
     if (!master.seek_exact(std::string(code) + "*"))
       add_row(master, {{"HMCODIGO", std::string(code) + "*"},
@@ -97,14 +97,14 @@ void catalogue() {
     master.put("HMC", "S");
     master.unlock();
   }
-  Table& thirds = *db().find("HTER");
+  Table& thirds = db().at("HTER");
   for (const Third& t : kThirds)
     add_row(thirds, {{"HTCODIGO", catalog::third_party_key(t.number)},
                      {"HTCLASES", t.kind},
                      {"HTNOMBRE", L(t.name)},
                      {"HTCIUDAD", t.city},
                      {"HTDIRECC", "CALLE 13 # 45-10"}});
-  Table& centres = *db().find("HCTO");
+  Table& centres = db().at("HCTO");
   for (auto [code, name] : {std::pair{"0*", "CENTROS DE COSTO"}, {"01*", "ADMINISTRACION"}, {"02*", "VENTAS"}})
     add_row(centres, {{"HSCODIGO", code}, {"HSCUENTA", name}});
   db().commit_all();
@@ -114,7 +114,7 @@ void catalogue() {
 // monthly, each against its own adjustment sub-account and the monetary
 // correction; the year's percentages (P.A.A.G.) month by month.
 void inflation_adjustment() {
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   for (auto [code, adjusted, counter] : {std::tuple{"143505*", "143599", "470510"}, {"152405*", "152499", "470515"}}) {
     if (!master.seek_exact(code) || !master.lock_record()) continue;
     master.put("HMI", "S");
@@ -122,7 +122,7 @@ void inflation_adjustment() {
     master.put("HMAJUST2", counter);
     master.unlock();
   }
-  Table& percentages = *db().find("HAXI");
+  Table& percentages = db().at("HAXI");
   percentages.go_top();
   if (percentages.eof() || !percentages.lock_record()) return;
   const char* year[] = {"1.80", "1.65", "1.48", "1.39", "1.22", "1.05", "0.98", "1.01", "0.92", "0.87", "0.85", "0.79"};
@@ -321,7 +321,7 @@ void demo_interface(const Settings& s) {
 void document_layouts(const std::string& year) {
   if (!db().use("HFAC", path("HF", year), OpenMode::Shared) || !db().use("HCHE", path("HH", year), OpenMode::Shared))
     throw std::runtime_error("the demo books cannot open the document layouts");
-  Table& invoice = *db().find("HFAC");
+  Table& invoice = db().at("HFAC");
   invoice.go_to(1);
   if (!invoice.eof() && invoice.lock_record()) {
     for (const auto& [f, v] : {std::pair{"HFINGCTA", "413505"}, {"HFIVACTA", "240805"}, {"HFCXCCTA", "130505"},
@@ -330,7 +330,7 @@ void document_layouts(const std::string& year) {
     for (const char* f : {"HFINGTER", "HFIVATER", "HFCXCTER"}) invoice.put(f, Amount());
     invoice.unlock();
   }
-  Table& cheques = *db().find("HCHE");
+  Table& cheques = db().at("HCHE");
   add_row(cheques, {{"HCHCOD1", catalog::third_party_key(kBank)}, {"HCHCONT", "D"}});
   // Day, month, year, amount, payee and the two lines in words: the
   // cheque of the bank's draft form.
@@ -378,7 +378,7 @@ void demo_budget(const std::string& year) {
       {"613505", "COSTO DE MERCANCIAS VENDIDAS", "60000000", {"613505"}},
   };
   open_shared("HPRE", "HY", year);
-  Table& budget = *db().find("HPRE");
+  Table& budget = db().at("HPRE");
   for (const Concept& c : concepts) {
     add_row(budget, {{"HPCODIGO", std::string(c.code) + "*"}, {"HPNOMBRE", c.name},
                      {"HPCODIG1", c.accounts[0] ? c.accounts[0] : ""},

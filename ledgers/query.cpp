@@ -96,7 +96,7 @@ bool open_query_tables() {
       return false;
     }
   }
-  db().find("HTER")->set_order(1);
+  db().at("HTER").set_order(1);
   return true;
 }
 

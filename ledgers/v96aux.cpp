@@ -52,7 +52,7 @@ struct Ledger1 {
 // 8-digit code) and the third party.
 void level_lines(Ledger1& l) {
   const State& s = st();
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   const auto names = ledgers::level_names(master, l.code.substr(0, 8), 5);
   for (int i = 0; i < 4; ++i) l.line_a += (i ? "/" : "") + names[i].first + " " + names[i].second;
   const std::string third = trim(s.TERC1) + " " + s.M_TE;
@@ -221,7 +221,7 @@ void V96AUX1() {
   }
   l.heading = ledgers::periods_line(l.periods, true);
   level_lines(l);
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   l.opening = master.seek_exact(l.code) ? ledgers::balance_before(master, l.periods.first) : Amount();
   if (s.IMPARC == 3)
     REPBALAEXCEL();

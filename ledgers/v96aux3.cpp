@@ -145,7 +145,7 @@ bool ask_third(ThirdLedger& l) {
   }
   if (number.is_zero()) return false;
   l.third = str_int(number.whole(), 10);
-  Table& thirds = *db().find("HTER");
+  Table& thirds = db().at("HTER");
   thirds.set_order(1);
   if (!thirds.seek_exact(l.third)) {
     MUSI();

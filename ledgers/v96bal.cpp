@@ -117,7 +117,7 @@ namespace {
 // period (all of them in period 13), as VEKB<mm> and MAESTRO.
 bool chart_tables(const Periods& p) {
   const State& s = st();
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   // The month columns' names made once: every row of the chart is tested twice.
   std::vector<std::string> columns;
   for (int m = 1; m <= p.last && p.last != 13; ++m) {
@@ -569,7 +569,7 @@ namespace {
 
 // The listing of `lines` through `out`.
 void listing(const Run& r, Lines& lines, Table& chart, Output& out) {
-  Table& thirds = *db().find("HTER");
+  Table& thirds = db().at("HTER");
   const auto title_of = [&](const std::string& group) {
     return r.posting ? CTATITULOM(chart, group, r.periods.first) : CTATITULO(chart, group, r.periods.first);
   };
@@ -678,7 +678,7 @@ void build_and_print(Run& r, const table::Predicate& keep,
     CONSTRUYE(*final, trim(r.first), trim(r.last));
     lines = std::make_unique<TableLines>(*final);
   }
-  Table& chart = *db().find("MAES");
+  Table& chart = db().at("MAES");
   printing_notice({20, 43}, "Imprimiendo...", {23, 68}, "Interrumpir");
   std::unique_ptr<Output> out;
   if (s.IMPARC == 3)

@@ -61,8 +61,8 @@ Run& run() {
   return r;
 }
 
-Table& comp() { return *db().find("COMP"); }
-Table& lines() { return *db().find("BDIA"); }
+Table& comp() { return db().at("COMP"); }
+Table& lines() { return db().at("BDIA"); }
 
 std::string debit_col() { return catalog::debit_column(st().MES); }
 std::string credit_col() { return catalog::credit_column(st().MES); }
@@ -90,7 +90,7 @@ bool open_run_tables() {
 }
 
 void copy_lines() {
-  Table& from = *db().find("HMOV");
+  Table& from = db().at("HMOV");
   Table& to = lines();
   for (from.go_top(); !from.eof(); from.skip()) {
     copy_row(from, to);
@@ -108,7 +108,7 @@ void add_row(const std::string& code, const std::string& name) {
 
 // A type row for each type of the catalogue and each type of the lines.
 void type_rows() {
-  Table& types = *db().find("HCPD");
+  Table& types = db().at("HCPD");
   Table& t = comp();
   for (types.go_top(); !types.eof(); types.skip()) {
     add_row(types.c("HCCODIGO") + "*", types.c("HCNOMBRE"));
@@ -128,7 +128,7 @@ void type_rows() {
 
 // First pass: the level rows each line lacks, named from the accounts master.
 void level_rows() {
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   Table& t = comp();
   Table& l = lines();
   for (l.go_top(); !l.eof(); l.skip()) {

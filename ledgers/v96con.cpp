@@ -93,7 +93,7 @@ constexpr Level kLevels[] = {{"A. Clase    ", 1, "Clase  "},    {"B. Grupo    ",
 // The names of the code's levels, from the class down to its own, on rows
 // 12 to 16.
 void level_names(const std::string& code, int levels) {
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   Console& c = con();
   c.set_colour(st().COLOD);
   c.clear(12, 24, 16, 70);
@@ -125,7 +125,7 @@ bool code_of_any_level(Table& t) {
     Fields f;
     f.add(row, 32, code, "@!");
     c.read(f);
-    if (!db().find("HMAE")->seek_exact(code + "*")) {
+    if (!db().at("HMAE").seek_exact(code + "*")) {
       not_on_file(row, 42);
       c.clear(row, 24, row, 70);
       continue;
@@ -162,7 +162,7 @@ bool voucher_type_dialog(Table& t) {
     if (voucher_type(type)) break;
     not_on_file(10, 36);
   }
-  const Table& types = *db().find("HCPD");
+  const Table& types = db().at("HCPD");
   const std::string title = trim(types.c("HCNOMBRE"));
   const std::string words = types.c("HCCONCEP");
   label(12, 7, L("Título ") + title);
@@ -272,7 +272,7 @@ bool document_range(Table& t) {
     MUSI();
     return true;
   }
-  const std::string title = trim(db().find("HCPD")->c("HCNOMBRE"));
+  const std::string title = trim(db().at("HCPD").c("HCNOMBRE"));
   Amount first, last;
   label(11, 27, "Documento Inicial");
   label(12, 27, "Documento Final  ");

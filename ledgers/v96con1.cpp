@@ -118,7 +118,7 @@ using table::Table;
 void V96CON1() {
   const State& s = st();
   if (!start("CONSULTA CUADRE SALDOS INICIALES", false)) return;
-  Table& master = *db().find("HMAE");
+  Table& master = db().at("HMAE");
   say(5, 10, "NIVELES             ");
   say(5, 36, "V A L O R E S    ");
   const char* labels[] = {"Nivel Clase...........", "Nivel Grupo...........", "Nivel Cuenta..........",
@@ -146,8 +146,8 @@ void V96CON1() {
 void V96CON2() {
   const State& s = st();
   if (!start("CONSULTA CUADRE DEL PERIODO", true)) return;
-  Table& master = *db().find("HMAE");
-  Table& movement = *db().find("HMOV");
+  Table& master = db().at("HMAE");
+  Table& movement = db().at("HMOV");
   say(5, 12, L("Catálogo Cuentas"));
   say(5, 36, L(" D é b i t o s  "));
   say(5, 56, L("C r é d i t o s "));

@@ -95,7 +95,7 @@ bool third_party_dialog(Table& t) {
   con().read(f);
   const std::string code = str_int(number.whole(), 10);
   if (!number.is_zero()) {
-    Table& third = *db().find("HTER");
+    Table& third = db().at("HTER");
     if (third.seek_exact(code)) {
       label(10, 27, third.c("HTNOMBRE").substr(0, 44));
       counters(third);
@@ -274,7 +274,7 @@ void V96CON11() {
   if (!start("CONSULTA CONSECUTIVO DOCUMENTOS")) return;
   if (!open_query_tables()) return;
   read_month_totals();
-  std::vector<table::FieldSpec> fields = db().find("HMOV")->structure();
+  std::vector<table::FieldSpec> fields = db().at("HMOV").structure();
   auto registry = open_registry();
   auto work = work_table(kWorkAlias, fields);
   if (!registry || !work) {

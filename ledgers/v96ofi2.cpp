@@ -230,7 +230,7 @@ void V96OFI2() {
   c.say(15, 20, "Por favor, espere....... Procesando ");
   db().close_all();
   const bool opened = open_month() && book_accounts([](Table& master, Table& book) {
-    accounts_without_row(master, book, *db().find("HMOV"));
+    accounts_without_row(master, book, db().at("HMOV"));
   });
   if (!opened) {
     BLOQUEO();
@@ -244,9 +244,9 @@ void V96OFI2() {
     return;
   }
   BookPage page(*out);
-  Journal book(page, *db().find("HCPD"), *db().find("HMOV"));
+  Journal book(page, db().at("HCPD"), db().at("HMOV"));
   s.CL = 58;
-  Table& accounts = *db().find("VEKB");
+  Table& accounts = db().at("VEKB");
   for (accounts.go_top(); !accounts.eof(); accounts.skip()) book.account(accounts);
   book.end();
   db().close_all();

@@ -9,7 +9,7 @@
 // A lookup of third parties in a box, in name order, 13 rows a page; a
 // letter jumps to the first name that begins with it, Enter takes a row:
 //
-//   kit::TableRows rows(*db().find("HTER"), 2);          // index 2: by name
+//   kit::TableRows rows(db().at("HTER"), 2);          // index 2: by name
 //   kit::Browse b(rows, {7, 8, 19, 70});                 // page rows 7-19
 //   b.as_lookup({5, 7, 22, 71}, 6, 14);                  // box, captions, PgDn
 //   b.columns = {{9, "NIT/CED/CO", kit::text("HTCODIGO")},

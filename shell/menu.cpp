@@ -35,7 +35,7 @@ struct Window {
 // What a key leaves the loop to do.
 enum class Then { Poll, Highlight, NextPass };
 
-table::Table& menu_rows() { return *db().find("HMMENU"); }
+table::Table& menu_rows() { return db().at("HMMENU"); }
 
 int two_digits(std::string_view s, size_t at) {
   int v = 0;

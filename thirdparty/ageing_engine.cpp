@@ -316,7 +316,7 @@ CarryOutcome carry(const AgeingKind& kind, const Selection& sel, const std::vect
       out.message = L("Los documentos iniciales del año siguiente están en uso: no se actualizó nada.");
       return out;
     }
-    Table& t = *db().find(alias);
+    Table& t = db().at(alias);
     table::WriteGroup g;
     if (!g.lock({&t})) {
       db().close(alias);

@@ -68,7 +68,7 @@ bool ask_selection(const AgeingKind& kind, Selection& sel) {
   if (trim(account).empty()) return false;
   sel.code = thirdparty::filter_code(account, third);
   sel.group = kind.groups ? group : "  ";
-  table::Table& master = *db().find("HMAE");
+  table::Table& master = db().at("HMAE");
   if (!master.seek(sel.code)) {
     c.tone(800, 2);
     return false;

@@ -128,7 +128,7 @@ void certificates(TaxKind kind) {
   if (!agent_data(c)) return BLOQUEO();
   con().set_colour(s.COLOD);
   con().say(20, 20, "Verificando movimiento......");
-  run.gathered = gather_withholding(run.tax, p, *db().find("HMAE"));
+  run.gathered = gather_withholding(run.tax, p, db().at("HMAE"));
   if (!run.gathered.totals) return;
   con().say(21, 20, "Totalizando porcentajes.....");
   choose_parties();

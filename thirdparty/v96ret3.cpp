@@ -161,7 +161,7 @@ void V96RET3() {
   // A city left blank: the agent's domicile.
   vat.city = trim(city.substr(0, 4)).empty() ? cert.domicile : trim(city);
   con().say(20, 20, "Verificando movimiento......");
-  vat.gathered = gather_withholding(tax(TaxKind::Vat), p, *db().find("HMAE"));
+  vat.gathered = gather_withholding(tax(TaxKind::Vat), p, db().at("HMAE"));
   if (!vat.gathered.totals) return;
   certificate_box();
   std::string third;

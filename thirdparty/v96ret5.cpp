@@ -164,7 +164,7 @@ void PROIMP() {
                                  .title = s.DETA,
                                  .heading = [&l, &range](int page) { heading(l, range, page); },
                                  .last_line = 55});
-  Table& chart = *db().find("HMAE");
+  Table& chart = db().at("HMAE");
   Totals t;
   if (chart.seek_exact(l.code + "*")) t.running = ledgers::balance_before(chart, l.periods.first);
   ledgers::MonthFiles months;
@@ -206,7 +206,7 @@ void V96RET5() {
   FORMAIA();
   if (!open_with_index("HMOV", s.HMOV) || !open_with_index("HMAE", s.HMAE)) return BLOQUEO();
   Listing l;
-  if (!ask_code(*db().find("HMAE"), l)) return;
+  if (!ask_code(db().at("HMAE"), l)) return;
   con().set_colour(s.COLOD);
   l.periods = ledgers::ask_periods(20, 21, 30, period_number(s.MES));
   con().say(22, 30, "Procesando  ....");

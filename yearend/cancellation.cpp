@@ -25,11 +25,7 @@ namespace {
 
 using table::Table;
 
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, "tabla no abierta");
-  return *t;
-}
+Table& area(const char* alias) { return db().at(alias); }
 
 bool result_class(const std::string& code) { return !code.empty() && code[0] >= '4' && code[0] <= '7'; }
 bool sub_account_title(const std::string& code) { return code.size() > 7 && code[6] == '*' && code[7] == ' '; }

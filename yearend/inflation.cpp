@@ -32,11 +32,7 @@ namespace {
 using table::OpenMode;
 using table::Table;
 
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, "tabla no abierta");
-  return *t;
-}
+Table& area(const char* alias) { return db().at(alias); }
 
 std::string work_list_path() { return work_path("VEKCTAS.DBF"); }
 std::string work_copy_path() { return work_path("VEKTRAB.DBF"); }

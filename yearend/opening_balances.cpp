@@ -20,11 +20,7 @@ using table::Table;
 
 constexpr const char* kControlRow = "00";
 
-Table& area(const char* alias) {
-  Table* t = db().find(alias);
-  if (!t) throw table::TableError(alias, "tabla no abierta");
-  return *t;
-}
+Table& area(const char* alias) { return db().at(alias); }
 
 bool class_row(const std::string& code) { return code.size() > 1 && code[1] == '*'; }
 

@@ -204,7 +204,7 @@ void show_checked(std::string_view which, long rows) {
 void generate(const Amount& p) {
   const State& s = st();
   if (!yearend::open_exclusive({"HMOV", "HTER", "HVRF", "HMAE", "HCTO", "HAXI"})) return;
-  if (percent_of(*db().find("HAXI"), s.MES).round(2) != p) {
+  if (percent_of(db().at("HAXI"), s.MES).round(2) != p) {
     db().close_all();
     kit::tell({L("El porcentaje del mes cambió mientras se confirmaba"), L("No se generó nada")});
     return;

@@ -39,8 +39,8 @@ using catalog::value;
 using kit::After;
 using table::Table;
 
-Table& types() { return *db().find("HCPD"); }
-Table& movement() { return *db().find("HMOV"); }
+Table& types() { return db().at("HCPD"); }
+Table& movement() { return db().at("HMOV"); }
 
 void key_bar() {
   kit::key_bar("", {{0, "F2", "=Crea"},
@@ -322,7 +322,7 @@ void transfer_period() {
   const std::string flags = s.DIRARCEMP + "HE" + s.CODEMP + (target.next_year ? s.ANOB : s.ANO);
   if (!month_open(flags, target.month)) return;
   if (!open_target(target)) return;
-  const yearend::TypeSums there = yearend::type_sums(*db().find("NMOV"), target_type);
+  const yearend::TypeSums there = yearend::type_sums(db().at("NMOV"), target_type);
   close_target();
   if (!there.empty()) {
     show_sums(there);
@@ -332,11 +332,11 @@ void transfer_period() {
   if (!open_target(target)) return;
   Table* centres = db().find(target.next_year ? "HCTOS" : "HCTO");
   yearend::TransferBooks books{movement(),
-                               *db().find("NMOV"),
-                               *db().find("NCPD"),
-                               *db().find("NVRF"),
-                               *db().find(target.next_year ? "HMAES" : "HMAE"),
-                               *db().find(target.next_year ? "HTERS" : "HTER"),
+                               db().at("NMOV"),
+                               db().at("NCPD"),
+                               db().at("NVRF"),
+                               db().at(target.next_year ? "HMAES" : "HMAE"),
+                               db().at(target.next_year ? "HTERS" : "HTER"),
                                centres};
   yearend::TypeTransfer x{source, target_type, target.mes,
                           2000 + std::stoi(target.next_year ? s.ANOB : s.ANO), detail, title, concept_text};

@@ -33,7 +33,7 @@ using kit::After;
 using table::OpenMode;
 using table::Table;
 
-Table& master() { return *db().find("HMAE"); }
+Table& master() { return db().at("HMAE"); }
 
 const char* const kWarning[] = {
     "               ¡ A D V E R T E N C I A !                  ",

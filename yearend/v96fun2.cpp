@@ -88,11 +88,11 @@ void write_errors(const std::vector<CodeError>& errors, Catalogue which) {
 
 // True when every line's codes are in the catalogue.
 bool check(Catalogue which) {
-  table::Table& mov = *db().find("HMOV");
+  table::Table& mov = db().at("HMOV");
   auto show = check_display(which);
   const std::vector<CodeError> errors =
-      which == Catalogue::Accounts ? yearend::missing_accounts(mov, *db().find("HMAE"), show)
-                                   : yearend::missing_third_parties(mov, *db().find("HTER"), show);
+      which == Catalogue::Accounts ? yearend::missing_accounts(mov, db().at("HMAE"), show)
+                                   : yearend::missing_third_parties(mov, db().at("HTER"), show);
   if (errors.empty()) return true;
   write_errors(errors, which);
   return false;

@@ -24,7 +24,7 @@ namespace {
 using entry::After;
 using table::Table;
 
-Table& items() { return *db().find("HMOV"); }
+Table& items() { return db().at("HMOV"); }
 
 void refusal_notice() {
   kit::attention({12, 15, 20, 61}, 13, [] {

@@ -317,7 +317,7 @@ class ImportScreen {
     req.mes = s.MES;
     req.year = full_year();
     req.progress = progress;
-    const yearend::ImportBooks books{*db().find("HMOV"), *db().find("HMAE"), *db().find("HTER"), *db().find("HVRF"),
+    const yearend::ImportBooks books{db().at("HMOV"), db().at("HMAE"), db().at("HTER"), db().at("HVRF"),
                                      db().find("HCTO")};
     const yearend::ImportOutcome out = yearend::import_interface(books, lines, thirds, req);
     db().close_all();

@@ -211,6 +211,7 @@ class Workspace {
            const std::vector<std::string>& indexes = {});
   bool select(std::string_view alias);  // false when no such alias
   Table* find(std::string_view alias);
+  Table& at(std::string_view alias);  // TableError when nothing is open under it
   Table& current();  // TableError when no table is selected
   bool has_current() const;
   std::string current_alias() const;

@@ -44,6 +44,12 @@ Table* Workspace::find(std::string_view alias) {
   return nullptr;
 }
 
+Table& Workspace::at(std::string_view alias) {
+  Table* t = find(alias);
+  if (!t) throw TableError(std::string(alias), "tabla no abierta");
+  return *t;
+}
+
 Table& Workspace::current() {
   Table* t = find(current_);
   if (!t) throw TableError(current_, "no hay tabla abierta en el área de trabajo actual");

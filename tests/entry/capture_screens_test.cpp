@@ -284,6 +284,10 @@ TEST_F(ScreensTest, TheAccountLookupSeeksByDigitsAndTakesTheRow) {
   ASSERT_TRUE(use_master());  // the run to the wait closed it
   run_routine_to_wait(CONSCTA, "02");  // no code begins with 02
   EXPECT_TRUE(shows("No existe ningna concidencia")) << mc.dump();
+  // Called with no master open (no menu does so), it says which table is
+  // missing instead of reading through a null table.
+  reset_db();
+  EXPECT_THROW(CONSCTA(), table::TableError);
 }
 
 // ---- the invoice cross of a cash receipt ----------------------------------------
