@@ -645,21 +645,23 @@ class Journal final : public WriteHook {
   // flushed in one wait.
   void journal_redo() {
     redo_ = true;
-    uint32_t n = 0;
+    struct Stretch {
+      const Captured* c;
+      size_t a, b;
+    };
+    std::vector<Stretch> stretches;
     for (auto& c : captured_) {
       changed_span(c);
-      each_change(c, [&](size_t, size_t) { ++n; });
+      each_change(c, [&](size_t a, size_t b) { stretches.push_back({&c, a, b}); });
     }
-    if (n == 0) return;
+    if (stretches.empty()) return;
     // The header and names first, so the records are made where they are
     // written from.
     if (!jf_) create_file();
-    for (auto& c : captured_)
-      each_change(c, [&](size_t a, size_t b) {
-        append_image(pending_, id_, 'W', c.file, c.off + a, c.bytes.data() + a, b - a);
-      });
+    for (const Stretch& s : stretches)
+      append_image(pending_, id_, 'W', s.c->file, s.c->off + s.a, s.c->bytes.data() + s.a, s.b - s.a);
     std::string e(4, '\0');
-    put_u32(&e[0], n);
+    put_u32(&e[0], uint32_t(stretches.size()));
     append_record(pending_, id_, 'E', e);
     // The marks go first: once the journal is written, whoever meets a
     // table of the group knows to complete it before anything else. A

@@ -664,8 +664,7 @@ bool Table::lock_file() {
   // would, and the latch goes. A latch held right now (a reader) or a mark
   // to settle takes the long way, the file lock kept.
   bool looked = false, held = false;
-  if (!t.broken && t.latch_depth == 0 && t.mode == OpenMode::Shared &&
-      t.dbf.try_lock(fmt::kLockFile, 2, true)) {
+  if (!t.broken && t.latch_depth == 0 && t.dbf.try_lock(fmt::kLockFile, 2, true)) {
     held = true;
     try {
       t.refresh(true);
