@@ -55,7 +55,10 @@ TEST_F(Vektora, SignsInChoosesAPeriodAndShowsTheMenu) {
   wait_for("año");
   type(tree_->year());
   keys("Enter");
-  s = wait_for("MENU PRINCIPAL");
+  wait_for("MENU PRINCIPAL");
+  // The status line's user is drawn after the menu: read the screen once
+  // it is there, not while the program is still drawing.
+  s = wait_for("Usuario=HM");
   EXPECT_NE(s.find("PERIODO: Marzo      20" + tree_->year()), std::string::npos) << s;
   EXPECT_NE(s.find("ARCHIVOS Y CATALOGOS"), std::string::npos) << s;
   EXPECT_NE(s.find("FIN DEL PROGRAMA"), std::string::npos) << s;
