@@ -314,7 +314,7 @@ void Pager::set_hooks(Hook on_load, Hook on_flush) {
   on_flush_ = std::move(on_flush);
 }
 
-void Pager::reload_size() { size_ = f_.size(); }
+void Pager::reload_size() { size_ = on_disk_ = f_.size(); }
 
 void Pager::forget_window() {
   win_blocks_ = 0;
@@ -422,8 +422,11 @@ Pager::Block& Pager::load(uint64_t block, bool fresh) {
   Block& b = *found;
   uint64_t off = block * block_;
   size_t got = 0;
-  if (!fresh && off < size_) {
-    size_t want = std::min<uint64_t>(block_, size_ - off);
+  // Past what the file holds there is nothing to read: a block our own
+  // appends begin is read only up to the file's end.
+  const uint64_t end = std::min(size_, on_disk_);
+  if (!fresh && off < end) {
+    size_t want = std::min<uint64_t>(block_, end - off);
     try {
       got = f_.read_some(off, b.data.get(), want);
     } catch (...) {
@@ -546,6 +549,7 @@ void Pager::keep_originals(bool on) {
 void Pager::write_out(uint64_t off, const char* data, size_t n, const Block* single) {
   const void* before = single && single->orig && n <= single->read_len ? single->orig.get() : nullptr;
   f_.write(off, data, n, before);
+  on_disk_ = std::max(on_disk_, off + n);
 }
 
 void Pager::flush() {
@@ -586,6 +590,7 @@ void Pager::flush() {
                         std::min<uint64_t>(block_, run.size() - boff));
         }
         f_.write(off, run.data(), run.size());
+        on_disk_ = std::max(on_disk_, end);
       }
       for (size_t k = i; k <= j; ++k) {
         Block& b = *find(dirty_blocks_[k]);

@@ -174,6 +174,10 @@ class Pager {
   size_t block_;
   size_t budget_;
   uint64_t size_ = 0;
+  // At least the file's length: read from it when the cache is (re)filled,
+  // raised by our writes. Others change the file only while the cache is
+  // dropped (a refresh), which reads it again.
+  uint64_t on_disk_ = 0;
   uint64_t tick_ = 0;
   std::vector<uint32_t> slots_;  // index into blocks_, or kEmpty
   std::vector<Block> blocks_;    // dense; erasing moves the last one in

@@ -22,15 +22,18 @@
 //               group of a file also names it and syncs the folder. A crash
 //               from here on leaves a group that recovery rolls forward.
 //   APPLYING    each table in turn, under its update latch: the captured
-//               writes.
-//   DONE        each mark set to 2 (written, not flushed: kMarkUnflushed),
-//               the written files held for the next flush (file.h), the
-//               locks released. Nothing is flushed: the posting is durable
-//               through its journal. The next groups of the process write
-//               the other files of its ring; the group that comes round to
-//               this file again first flushes every held file, so a journal
-//               file is written over only once the group it holds is on
-//               the disk.
+//               writes, then its mark set to 2 (written, not flushed:
+//               kMarkUnflushed), with its header when that changed; then
+//               its file lock and latch released in one call. A table
+//               written and released is not written again, not even when
+//               a later table's write is tried once more (ERROR).
+//   DONE        the written files held for the next flush (file.h), the
+//               locks of any table without writes released. Nothing is
+//               flushed: the posting is durable through its journal. The
+//               next groups of the process write the other files of its
+//               ring; the group that comes round to this file again first
+//               flushes every held file, so a journal file is written over
+//               only once the group it holds is on the disk.
 //   ERROR       a write failed while APPLYING: it is tried once more (the
 //               writes can be repeated); if that fails too, the journal is
 //               left hot (our lock on it released), commit() returns (the
@@ -112,7 +115,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -196,13 +198,7 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-uint64_t new_group_id() {
-  uint64_t id = 0;
-  while (id == 0) {
-    if (::getrandom(&id, sizeof id, 0) != sizeof id) id = uint64_t(::getpid()) << 32 ^ uint64_t(::time(nullptr));
-  }
-  return id;
-}
+uint64_t new_group_id() { return unique_id(); }
 
 std::string journal_name(uint64_t id) {
   char b[32];
@@ -466,14 +462,14 @@ class JournalFiles {
     if (!flush_unflushed()) return;
     for (auto& [folder, p] : pairs_)
       for (auto& j : p.files)
-        if (j && j->pid == ::getpid() && j->named) ::unlink(j->path.c_str());
+        if (j && j->pid == this_process() && j->named) ::unlink(j->path.c_str());
   }
   // The file the next group of the folder writes: the next in turn whose
   // group's files were flushed (or that holds none); when every file's may
   // not be, the next in turn, and its writer flushes them all first.
   JournalFile& next(const std::string& folder) {
     Pair& p = pairs_[folder];
-    const pid_t me = ::getpid();
+    const pid_t me = this_process();
     for (auto& f : p.files)
       if (f && f->pid != me) f.reset();  // a forked child's entry is the parent's file
     int t = (p.turn + 1) % kRing;
@@ -507,7 +503,7 @@ class JournalFiles {
     os().close(fd);
     j->file = File(j->path, false);
     j->file.wait_lock(fmt::kJournalOwner, 1, true);
-    j->pid = ::getpid();
+    j->pid = this_process();
     struct stat st;
     if (os().fstat(j->file.fd(), &st) != 0) j->file.fail("no se puede leer su estado");
     j->dev = st.st_dev;
@@ -525,7 +521,7 @@ class JournalFiles {
     std::vector<int> fds;
     for (auto& [folder, p] : pairs_)
       for (auto& j : p.files)
-        if (j && j->pid == ::getpid() && j->named && j->holds) {
+        if (j && j->pid == this_process() && j->named && j->holds) {
           char zero[kHeaderLen] = {};
           j->file.write(0, zero, sizeof zero);
           j->live = j->holds = false;
@@ -540,7 +536,7 @@ class JournalFiles {
       const bool gone = ::stat(it->first.empty() ? "." : it->first.c_str(), &st) != 0 && errno == ENOENT;
       bool empty = true;
       for (auto& j : it->second.files)
-        if (j && j->pid == ::getpid() && (j->holds || j->live)) empty = false;
+        if (j && j->pid == this_process() && (j->holds || j->live)) empty = false;
       if (gone && empty)
         it = pairs_.erase(it);
       else
@@ -584,6 +580,7 @@ class Journal final : public WriteHook {
     if (t.memo) add_file(t.memo->file(), no, kMemo, 0, t.memo->file().size());
     marked_.push_back(false);
     written_.push_back(false);
+    applied_.push_back(false);
   }
 
   bool intercept(const File& f, uint64_t off, const void* buf, size_t n, const void* before) override {
@@ -690,8 +687,7 @@ class Journal final : public WriteHook {
     unhook();
     for (size_t t = 0; t < tables_.size(); ++t) {
       if (!marked_[t]) continue;
-      const char two = fmt::kMarkUnflushed;
-      if (!written_[t]) tables_[t]->dbf.write(fmt::kOffGroupMark, &two, 1);
+      const char two = fmt::kMarkUnflushed;  // on the file already: apply()
       tables_[t]->pager->poke(fmt::kOffGroupMark, &two, 1);
       tables_[t]->mark_unflushed = true;
       tables_[t]->redo_written = true;
@@ -712,7 +708,12 @@ class Journal final : public WriteHook {
     std::vector<std::vector<const Captured*>> by_table(tables_.size());
     for (auto& c : captured_) by_table[files_[c.file].table].push_back(&c);
     for (size_t t = 0; t < tables_.size(); ++t) {
-      if (by_table[t].empty()) continue;
+      if (by_table[t].empty() || applied_[t]) continue;
+      // A redo table whose writes change nothing is not touched (nor
+      // marked): its locks go at the group's end.
+      if (redo_ && std::none_of(by_table[t].begin(), by_table[t].end(),
+                                [](const Captured* c) { return c->span_end > c->span_begin; }))
+        continue;
       Table::Impl& tb = *tables_[t];
       bool latch = tb.mode == OpenMode::Shared;
       if (latch) tb.dbf.wait_lock(fmt::kLockUpdate, 1, true);
@@ -744,12 +745,25 @@ class Journal final : public WriteHook {
           bytes[fmt::kOffGroupMark - a] = fmt::kMarkUnflushed;
           tb.dbf.write(a, bytes.data(), bytes.size());
           written_[t] = true;
+        } else if (redo_) {
+          const char two = fmt::kMarkUnflushed;
+          tb.dbf.write(fmt::kOffGroupMark, &two, 1);
+          written_[t] = true;
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
         throw;
       }
-      if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
+      applied_[t] = true;
+      // A redo group is done with a table once it is written: its file
+      // lock goes with the latch, in one call (the two are neighbours).
+      // The locks of a rollback group stay until its commit point.
+      if (latch && redo_ && tb.file_locked && tb.rec_locks.empty()) {
+        tb.dbf.unlock(fmt::kLockFile, 2);
+        tb.file_locked = false;
+      } else if (latch) {
+        tb.dbf.unlock(fmt::kLockUpdate, 1);
+      }
     }
     if (!redo_) sync_files(true);
     mode_ = Mode::Immediate;
@@ -1109,6 +1123,7 @@ class Journal final : public WriteHook {
   std::vector<uint32_t> first_file_;  // per table: its data file
   std::vector<bool> marked_;
   std::vector<bool> written_;  // redo: the header with mark 2 went out with the table's writes
+  std::vector<bool> applied_;  // its writes are out (and, for a redo group, its locks released)
   std::vector<Captured> captured_;
   std::vector<Image> images_;
   Mode mode_ = Mode::Immediate;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/aio_abi.h>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,11 +11,47 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace vek::table {
+
+namespace {
+struct ProcessIds {
+  pid_t pid = 0;
+  uint64_t seed = 0, n = 0;
+  void draw() {
+    pid = ::getpid();
+    n = 0;
+    if (::getrandom(&seed, sizeof seed, 0) != sizeof seed)
+      seed = uint64_t(pid) << 32 ^ uint64_t(::time(nullptr)) ^ uint64_t(::clock());
+  }
+};
+ProcessIds& ids() {
+  static ProcessIds p = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { ids().draw(); });
+    ProcessIds q;
+    q.draw();
+    return q;
+  }();
+  return p;
+}
+}  // namespace
+
+pid_t this_process() { return ids().pid; }
+
+uint64_t unique_id() {
+  ProcessIds& p = ids();
+  for (;;) {
+    uint64_t z = p.seed + ++p.n * 0x9E3779B97F4A7C15ull;  // splitmix64
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    if (z != 0) return z;
+  }
+}
 
 int Os::open(const char* path, int flags, mode_t mode) { return ::open(path, flags | O_CLOEXEC, mode); }
 int Os::close(int fd) { return ::close(fd); }
@@ -30,10 +68,10 @@ struct Aio {
   bool usable = true;
   bool ready() {
     if (!usable) return false;
-    if (ctx != 0 && pid == ::getpid()) return true;
+    if (ctx != 0 && pid == this_process()) return true;
     ctx = 0;
     if (::syscall(SYS_io_setup, 64, &ctx) != 0) return usable = false;
-    pid = ::getpid();
+    pid = this_process();
     return true;
   }
 };

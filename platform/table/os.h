@@ -7,6 +7,8 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
+
 struct flock;
 struct stat;
 
@@ -30,6 +32,13 @@ class Os {
   virtual int rename(const char* from, const char* to);
   virtual int unlink(const char* path);
 };
+
+// This process's id, asked of the system once and again after a fork.
+pid_t this_process();
+// A new non-zero 64-bit id at every call: distinct within the process, and
+// random across processes (one random seed per process, drawn again after
+// a fork, run through a counter and a mixing bijection).
+uint64_t unique_id();
 
 Os& os();              // the table in force
 Os* set_os(Os* table);  // nullptr restores the real calls; returns the previous

@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -46,9 +45,7 @@ std::string name_of(const std::string& path) {
 }
 
 std::string new_id() {
-  uint64_t id = 0;
-  while (id == 0)
-    if (::getrandom(&id, sizeof id, 0) != sizeof id) id = uint64_t(::getpid()) << 32 ^ uint64_t(::time(nullptr));
+  const uint64_t id = unique_id();
   char b[17];
   std::snprintf(b, sizeof b, "%016llX", static_cast<unsigned long long>(id));
   return b;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
@@ -217,6 +218,34 @@ TEST(JournalCheck, Crc32cGivesTheStandardValuesAndChains) {
   }
 }
 
+// Group and file ids: never zero, never repeated within a process, and a
+// forked child does not go on with its parent's sequence (both would name
+// the same journal files).
+TEST(JournalIds, DistinctWithinAProcessAndAcrossAFork) {
+  std::set<uint64_t> seen;
+  for (int i = 0; i < 10000; ++i) {
+    const uint64_t id = unique_id();
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(seen.insert(id).second) << i;
+  }
+  int pipefd[2];
+  ASSERT_EQ(::pipe(pipefd), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const uint64_t mine[2] = {unique_id(), uint64_t(this_process())};
+    ssize_t w = ::write(pipefd[1], mine, sizeof mine);
+    ::_exit(w == sizeof mine ? 0 : 1);
+  }
+  uint64_t child[2] = {};
+  ASSERT_EQ(::read(pipefd[0], child, sizeof child), ssize_t(sizeof child));
+  ::waitpid(pid, nullptr, 0);
+  ::close(pipefd[0]), ::close(pipefd[1]);
+  EXPECT_EQ(child[1], uint64_t(pid));
+  EXPECT_EQ(this_process(), ::getpid());
+  EXPECT_NE(child[0], unique_id());
+  EXPECT_FALSE(seen.count(child[0]));
+}
+
 TEST_F(JournalTest, CommitWritesEverythingAndACheckpointLeavesNoJournal) {
   const std::string want = after();
   Open o = open(dir);
@@ -323,6 +352,68 @@ TEST_F(JournalTest, AFailedWriteBeforeTheCommitForgetsTheGroupAndOneAfterIsWritt
     if (!failed) break;
   }
   EXPECT_FALSE(failed);
+}
+
+// A committed group lets go of each table as soon as it is written: from
+// then on another workstation may change it. When a later table's write
+// fails and is tried once more, the tables already written are not written
+// again over that change.
+TEST_F(JournalTest, ATableWrittenBeforeAFailedWriteIsNotWrittenAgainOverAnotherWorkstation) {
+  auto other_change = [](const std::string& d) {
+    auto a = Table::open(d + "A.DBF", OpenMode::Shared);  // B is latched while it is written
+    a->set_index({d + "A.NTX"});
+    ASSERT_TRUE(a->lock_file());
+    a->set_order(0);
+    a->go_to(1);
+    a->put("QTY", Amount::of(777));
+    a->unlock();
+  };
+  std::string will;
+  {
+    std::string d = copy_of_start("expected");
+    {
+      Open o = open(d);
+      WriteGroup g;
+      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+      change(o);
+      g.commit();
+    }
+    other_change(d);
+    will = state_of(d);
+  }
+  // The first write of B's records fails once; before it fails, another
+  // open takes A (already free) and changes a row.
+  struct OtherWritesABeforeBFails : Os {
+    std::function<void()> meanwhile;
+    bool done = false;
+    static std::string name_of(int fd) {
+      std::error_code ec;
+      return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).filename().string();
+    }
+    ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) override {
+      if (!done && n > 1 && name_of(fd) == "B.DBF") {
+        done = true;
+        meanwhile();
+        errno = EIO;
+        return -1;
+      }
+      return Os::pwrite(fd, buf, n, off);
+    }
+  } os;
+  Open o = open(dir);
+  WriteGroup g;
+  ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+  change(o);
+  os.meanwhile = [&] { other_change(dir); };
+  {
+    OsOverride guard(&os);
+    g.commit();
+  }
+  EXPECT_TRUE(os.done);
+  EXPECT_EQ(state_of(dir), will);
+  EXPECT_EQ(state(o), will);
+  flush_groups();
+  EXPECT_EQ(journals(dir), 0);
 }
 
 TEST_F(JournalTest, TablesThatCannotBeWrittenAfterTheCommitAreCompletedByTheNextUseOrOpen) {

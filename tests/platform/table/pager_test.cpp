@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "platform/table/file.h"
+#include "platform/table/os.h"
 
 namespace vek::table::testing {
 namespace {
@@ -121,6 +122,70 @@ TEST_F(PagerTest, KeptOriginalsAreTheFilesBytesBeforeTheChange) {
   f.set_hook(nullptr);
   ASSERT_EQ(seen.writes.size(), 1u);
   EXPECT_EQ(seen.writes[0].before, "");
+}
+
+// A write that begins a block past the file's end reads nothing of it; one
+// into the block the file ends in reads only up to that end. (An append's
+// new block: the file has nothing there, and asking it costs a call.)
+TEST_F(PagerTest, ABlockPastTheFilesEndIsNotReadFromIt) {
+  struct CountReads : Os {
+    std::vector<size_t> reads;
+    ssize_t pread(int fd, void* buf, size_t n, off_t off) override {
+      const ssize_t got = Os::pread(fd, buf, n, off);
+      reads.push_back(size_t(got));
+      return got;
+    }
+  } os;
+  File f(p("P.BIN"), true);
+  const std::string start(100, 'a');
+  f.write(0, start.data(), start.size());
+  Pager pg(f, kBlock, kBudget);
+  std::string model = start;
+  auto put = [&](uint64_t off, const std::string& bytes) {
+    pg.write(off, bytes.data(), bytes.size());
+    if (model.size() < off + bytes.size()) model.resize(off + bytes.size(), '\0');
+    model.replace(off, bytes.size(), bytes);
+  };
+  const struct {
+    uint64_t off;
+    std::string bytes;
+    std::vector<size_t> reads;  // what the file was asked for
+  } cases[] = {
+      {2 * kBlock + 3, "x", {}},     // past the end (100)
+      {kBlock + 10, "y", {100 - kBlock}},  // the block the file ends in: its part only
+      {5, "z", {kBlock}},             // a whole block of the file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.off);
+    OsOverride guard(&os);
+    os.reads.clear();
+    put(c.off, c.bytes);
+    EXPECT_EQ(os.reads, c.reads);
+  }
+  pg.flush();
+  EXPECT_EQ(on_disk(), model);
+  {
+    // The flushed writes moved the end: the next block is still new.
+    OsOverride guard(&os);
+    os.reads.clear();
+    put(3 * kBlock + 1, "w");
+    EXPECT_EQ(os.reads, std::vector<size_t>{});
+  }
+  pg.flush();
+  EXPECT_EQ(on_disk(), model);
+  // Another open lengthens the file: once the cache is dropped (as a
+  // refresh does), its bytes are read.
+  {
+    File other(p("P.BIN"), false);
+    const std::string more(kBlock, 'm');
+    other.write(4 * kBlock, more.data(), more.size());
+    model.resize(4 * kBlock, '\0');
+    model += more;
+  }
+  pg.drop();
+  std::string got(model.size(), '\0');
+  pg.read(0, got.data(), got.size());
+  EXPECT_EQ(got, model);
 }
 
 }  // namespace
