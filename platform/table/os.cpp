@@ -14,14 +14,19 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace vek::table {
 
 namespace {
+// Written at the first use and in a fork's child (one thread then); the
+// counter may be drawn from by several threads.
 struct ProcessIds {
   pid_t pid = 0;
-  uint64_t seed = 0, n = 0;
+  uint64_t seed = 0;
+  std::atomic<uint64_t> n{0};
+  ProcessIds();
   void draw() {
     pid = ::getpid();
     n = 0;
@@ -30,13 +35,12 @@ struct ProcessIds {
   }
 };
 ProcessIds& ids() {
-  static ProcessIds p = [] {
-    ::pthread_atfork(nullptr, nullptr, [] { ids().draw(); });
-    ProcessIds q;
-    q.draw();
-    return q;
-  }();
+  static ProcessIds p;
   return p;
+}
+ProcessIds::ProcessIds() {
+  draw();
+  ::pthread_atfork(nullptr, nullptr, [] { ids().draw(); });
 }
 }  // namespace
 
@@ -45,7 +49,7 @@ pid_t this_process() { return ids().pid; }
 uint64_t unique_id() {
   ProcessIds& p = ids();
   for (;;) {
-    uint64_t z = p.seed + ++p.n * 0x9E3779B97F4A7C15ull;  // splitmix64
+    uint64_t z = p.seed + (p.n.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;  // splitmix64
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
