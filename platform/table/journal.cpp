@@ -579,7 +579,6 @@ class Journal final : public WriteHook {
     for (auto& ix : t.indexes) add_file(ix->file(), no, kIndex, 0, ix->dirty() ? ix->file().size() : ix->cached_length());
     if (t.memo) add_file(t.memo->file(), no, kMemo, 0, t.memo->file().size());
     marked_.push_back(false);
-    written_.push_back(false);
     applied_.push_back(false);
   }
 
@@ -709,11 +708,6 @@ class Journal final : public WriteHook {
     for (auto& c : captured_) by_table[files_[c.file].table].push_back(&c);
     for (size_t t = 0; t < tables_.size(); ++t) {
       if (by_table[t].empty() || applied_[t]) continue;
-      // A redo table whose writes change nothing is not touched (nor
-      // marked): its locks go at the group's end.
-      if (redo_ && std::none_of(by_table[t].begin(), by_table[t].end(),
-                                [](const Captured* c) { return c->span_end > c->span_begin; }))
-        continue;
       Table::Impl& tb = *tables_[t];
       bool latch = tb.mode == OpenMode::Shared;
       if (latch) tb.dbf.wait_lock(fmt::kLockUpdate, 1, true);
@@ -744,11 +738,9 @@ class Journal final : public WriteHook {
           std::string bytes = header->bytes.substr(a, b - a);
           bytes[fmt::kOffGroupMark - a] = fmt::kMarkUnflushed;
           tb.dbf.write(a, bytes.data(), bytes.size());
-          written_[t] = true;
         } else if (redo_) {
           const char two = fmt::kMarkUnflushed;
           tb.dbf.write(fmt::kOffGroupMark, &two, 1);
-          written_[t] = true;
         }
       } catch (...) {
         if (latch) tb.dbf.unlock(fmt::kLockUpdate, 1);
@@ -1122,7 +1114,6 @@ class Journal final : public WriteHook {
   std::vector<JFile> files_;
   std::vector<uint32_t> first_file_;  // per table: its data file
   std::vector<bool> marked_;
-  std::vector<bool> written_;  // redo: the header with mark 2 went out with the table's writes
   std::vector<bool> applied_;  // its writes are out (and, for a redo group, its locks released)
   std::vector<Captured> captured_;
   std::vector<Image> images_;
