@@ -28,7 +28,8 @@
 // The sides take turns, 1,000 lines each, and each side's time is the sum
 // of its turns.
 //
-// Usage: bench_posting [lines=100000] [folder=/tmp] [ours|sqlite|both]
+// Usage: bench_posting [lines=100000] [folder=/tmp] [ours|sqlite|wal|both]
+// (wal: ours and SQLite WAL, without the DELETE run)
 #include <sqlite3.h>
 
 #include <chrono>
@@ -358,12 +359,14 @@ int main(int argc, char** argv) {
   std::string dir = root + "/bench_posting_" + std::to_string(::getpid()) + "/";
   std::filesystem::create_directories(dir);
   const bool with_ours = mode != "sqlite", with_lite = mode != "ours";
+  const bool with_delete = mode != "wal";
   std::printf("durability per line: ours one flush wait (its redo journal, with the previous line's table "
               "files); SQLite (1) journal_mode=WAL, synchronous=FULL; (2) journal_mode=DELETE, "
               "synchronous=EXTRA\n");
   if (with_ours) open_ours(dir);
   Lite wal_books, delete_books;
-  if (with_lite) wal_books.open(dir, true), delete_books.open(dir, false);
+  if (with_lite) wal_books.open(dir, true);
+  if (with_lite && with_delete) delete_books.open(dir, false);
   // The sides take turns, a batch each, so that the disk's slow and quick
   // spells (flush times vary several-fold on a shared machine) fall on all.
   constexpr uint64_t kBatch = 1000;
@@ -371,7 +374,8 @@ int main(int argc, char** argv) {
   for (uint64_t from = 0; from < n; from += kBatch) {
     const uint64_t to = std::min(n, from + kBatch);
     if (with_ours) ours += post_ours(from, to);
-    if (with_lite) wal += wal_books.post(from, to), del += delete_books.post(from, to);
+    if (with_lite) wal += wal_books.post(from, to);
+    if (with_lite && with_delete) del += delete_books.post(from, to);
   }
   auto rate = [&](const char* who, double s) {
     std::printf("%-34s %llu lines in %.2f s = %.0f lines/s\n", who, static_cast<unsigned long long>(n), s, n / s);
@@ -382,13 +386,15 @@ int main(int argc, char** argv) {
   }
   if (with_lite) {
     wal_books.close();
-    delete_books.close();
     rate("sqlite WAL, synchronous=FULL:", wal);
-    rate("sqlite DELETE, synchronous=EXTRA:", del);
+    if (with_delete) {
+      delete_books.close();
+      rate("sqlite DELETE, synchronous=EXTRA:", del);
+    }
   }
   if (ours > 0 && wal > 0) {
     std::printf("ratio ours/sqlite WAL+FULL (lines per second): %.2f\n", wal / ours);
-    std::printf("ratio ours/sqlite DELETE+EXTRA (lines per second): %.2f\n", del / ours);
+    if (del > 0) std::printf("ratio ours/sqlite DELETE+EXTRA (lines per second): %.2f\n", del / ours);
   }
   std::filesystem::remove_all(dir);
   return 0;
