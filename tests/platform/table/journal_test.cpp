@@ -53,6 +53,14 @@ void change(Open& o) {
   }
 }
 
+// The group under test, locked, made and committed in one group.
+void commit_change(Open& o) {
+  WriteGroup g;
+  ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
+  change(o);
+  g.commit();
+}
+
 // What a reader sees: every record of both tables, and A in index order.
 std::string state(Open& o) {
   std::string s;
@@ -122,10 +130,7 @@ class JournalTest : public testing::TableTest {
   std::string after() {
     std::string d = copy_of_start("after");
     Open o = open(d);
-    WriteGroup g;
-    EXPECT_TRUE(g.lock({o.a.get(), o.b.get()}));
-    change(o);
-    g.commit();
+    commit_change(o);
     return state(o);
   }
 
@@ -373,10 +378,7 @@ TEST_F(JournalTest, ATableWrittenBeforeAFailedWriteIsNotWrittenAgainOverAnotherW
     std::string d = copy_of_start("expected");
     {
       Open o = open(d);
-      WriteGroup g;
-      ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
-      change(o);
-      g.commit();
+      commit_change(o);
     }
     other_change(d);
     will = state_of(d);
@@ -682,10 +684,7 @@ TEST_F(JournalTest, AGroupBuiltOnAWriteOutsideAnyGroupKeepsItAcrossAPowerCut) {
     o.a->put("CODE", "LOOSE");
     o.a->put("QTY", Amount::of(77));
     o.a->unlock();
-    WriteGroup g;
-    ASSERT_TRUE(g.lock({o.a.get(), o.b.get()}));
-    change(o);
-    g.commit();
+    commit_change(o);
   });
 }
 
