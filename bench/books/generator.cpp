@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using table::OpenMode;
 using table::Table;
+
+// Marks a folder as generated books: a later generation may empty it.
+constexpr const char* kGeneratedMark = ".vek_generated_books";
 
 struct Rng {
   uint64_t s;
@@ -368,8 +372,14 @@ void sign_in(const Books& books, const std::string& mes) {
 Books generate_year(const std::string& root, const BooksConfig& c) {
   if (c.lines < 4 || c.months < 1 || c.months > 12 || c.accounts < 1 || c.third_parties < 1)
     throw std::invalid_argument("nothing to generate");
+  // The folder is emptied: only one this generator made (its mark file) or
+  // one holding nothing.
+  const fs::path mark = fs::path(root) / kGeneratedMark;
+  if (fs::exists(root) && !fs::is_empty(root) && !fs::exists(mark))
+    throw std::invalid_argument(root + " holds files the generator did not make: give a new or empty folder");
   fs::remove_all(root);
   fs::create_directories(root);
+  std::ofstream(mark) << "generated books, emptied by the next generation\n";
   Books books;
   books.root = fs::absolute(root).string();
   books.journal = books.root + "/books.journal";

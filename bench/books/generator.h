@@ -49,7 +49,9 @@ struct Books {
   std::vector<int64_t> class_totals = std::vector<int64_t>(10, 0);
 };
 
-// Installs a data tree at `root` (emptied first) with the demo company, and
+// Installs a data tree at `root` (emptied first, when it is new, empty or
+// a tree this generator made; any other folder is refused with
+// std::invalid_argument, so that a mistaken path loses nothing) with the demo company, and
 // writes the generated year into its tables: the accounts master, the third
 // parties and their month counters, the twelve movement tables and the
 // month control totals; the journal goes to root + "/books.journal". Leaves

@@ -9,8 +9,9 @@
 //   (d) a raw read of our data file (256 KB reads), the floor any scan
 //       of it stands on (each cache line touched), in turns with (c).
 // Peak memory is taken after our (a), (b) and (c), before SQLite runs.
-// Neither side syncs to disk. Usage: bench_table [records] [folder] [ours]
-// ("ours" runs our engine alone, for profiling).
+// Neither side syncs to disk. Usage: bench_table [records] [folder=/tmp] [ours]
+// ("ours" runs our engine alone, for profiling); the run works in a folder
+// of its own inside `folder` and removes only that.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -245,8 +246,8 @@ Times run_sqlite(const std::string& dir, uint64_t n, const Probes& probes) {
 
 int main(int argc, char** argv) {
   uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-  std::string dir = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "vek_bench_table").string();
-  std::filesystem::remove_all(dir);
+  const std::string root = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
+  const std::string dir = root + "/vek_bench_table_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   const Probes probes{n};
 
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[3]) == "ours") {
     std::printf("ours: append %.3f s, seeks %.3f s, scan %.3f s, raw read %.3f s, peak %ld MB\n", ours.append, ours.seek,
                 ours.scan, ours.raw, mem);
+    std::filesystem::remove_all(dir);
     return 0;
   }
   Times lite = run_sqlite(dir, n, probes);
