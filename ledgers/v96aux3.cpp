@@ -48,8 +48,7 @@ class PeriodGuard {
   ~PeriodGuard() { to(mes_); }
   void to(const std::string& mes) {
     set_period(mes, year_);
-    build_file_names();
-    st().VEKM = st().MES;
+    names_for_period();
   }
 
  private:

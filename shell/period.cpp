@@ -118,11 +118,7 @@ void period_dialog() {
 
 // DIREC without the check.
 void set_names() {
-  State& s = st();
-  build_file_names();
-  // VEKA holds the century until here; the year completes it.
-  s.VEKA = s.VEKA.substr(0, 2) + s.ANO;
-  s.VEKM = s.MES;
+  names_for_period();
   if (!dialog_area().empty()) {
     con().restore(dialog_area());
     dialog_area() = ScreenArea();
@@ -157,6 +153,14 @@ bool period_for_change() {
   }
   missing_file_notice(missing, false);
   return false;
+}
+
+void names_for_period() {
+  State& s = st();
+  build_file_names();
+  // VEKA holds the century until here; the year completes it.
+  s.VEKA = s.VEKA.substr(0, 2) + s.ANO;
+  s.VEKM = s.MES;
 }
 
 void build_file_names() {

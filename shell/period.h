@@ -32,6 +32,10 @@ std::string year_text(int aano);  // 5 -> "05"
 void DIREC();
 // Only the names, as DIREC builds them (no screen, no check).
 void build_file_names();
+// DIREC without its screen and check: the names, VEKA completed with the
+// year, VEKM := MES. For whoever sets the period with set_period (a report
+// that walks periods and puts the chosen one back).
+void names_for_period();
 // The company change's period step: PERIODO's dialog and DIREC's names;
 // a missing file is named (missing_file_notice) and answered false
 // instead of ending the program.

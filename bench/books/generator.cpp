@@ -364,9 +364,7 @@ void sign_in(const Books& books, const std::string& mes) {
   s.PUCA = "1";
   s.NATU = "0";
   set_period(mes, books.config.year);
-  build_file_names();
-  s.VEKM = s.MES;
-  s.VEKA = "20" + strzero(books.config.year, 2);
+  names_for_period();
 }
 
 Books generate_year(const std::string& root, const BooksConfig& c) {

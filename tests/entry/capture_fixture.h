@@ -75,8 +75,7 @@ class CaptureTest : public vek::testing::StartedProgram {
     s.PUCA = "1";
     s.MODU = "PRUEBA";
     set_period("03", 26);
-    build_file_names();
-    s.VEKM = s.MES;  // as DIREC sets it
+    names_for_period();  // as DIREC sets them
     lay_out_catalogue();
   }
 

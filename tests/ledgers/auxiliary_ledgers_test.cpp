@@ -38,18 +38,15 @@ class LedgerTest : public QueryTest {
 
   // Posts lines into period `mes`, the books' period put back afterwards.
   void post_in(const char* mes, const std::vector<Posted>& lines) {
-    State& s = st();
     set_period(mes, 26);
-    build_file_names();
-    s.VEKM = s.MES;
+    names_for_period();
     std::vector<entry::JournalLine> typed;
     for (const Posted& p : lines) typed.push_back(journal_line(p, mes));
     ASSERT_TRUE(ledgers::open_query_tables()) << mc.dump();
     const entry::PostOutcome r = entry::post(typed);
     db().close_all();
     set_period("03", 26);
-    build_file_names();
-    s.VEKM = s.MES;
+    names_for_period();
     ASSERT_TRUE(r) << r.message;
   }
 
@@ -402,7 +399,12 @@ TEST_F(LedgerTest, AfterAThirdPartysLedgerThePeriodIsTheOneChosenWhateverTheWayO
     query("V96AUX3", c.keys);
     EXPECT_EQ(st().MES, "03");
     EXPECT_EQ(st().HMOV.substr(st().HMOV.size() - 2), "03");
+    EXPECT_EQ(st().VEKA, "2026");  // the year whole, as every heading prints it
   }
+  // The next report's heading: the third party's balances.
+  remove("AUXI.TXT");
+  query_to_wait("V96AUX4", "S{Enter}{Enter}{Enter}P800123456{Enter}A");
+  EXPECT_NE(line_with(file("AUXI.TXT"), "MARZO DE 2026"), "") << file("AUXI.TXT");
   // The month file held by another workstation: the lock message.
   auto exclusive = table::Table::open(tree.path(st().HMOV + ".DBF"), table::OpenMode::Exclusive);
   ASSERT_TRUE(exclusive);
