@@ -58,7 +58,7 @@ bool ask(Sheets& sh) {
   sh.company = trim(s.NOMEMP) + std::string(15, ' ');
   sh.nit = bare_nit(s.NITC);
   sh.dv = trim(s.DIGV).empty() ? std::string(1, nit_check_digit(sh.nit)) : trim(s.DIGV).substr(0, 1);
-  sh.nit = padr(sh.nit, 15);
+  sh.nit = padr(sh.nit, 13);  // up to "DV: " at column 32
   c.set_colour(s.COLOD);
   c.say(6, 2, "Nombre Empresa:");
   c.say(7, 2, L("Nit o Cédula  :"));

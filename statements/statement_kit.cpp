@@ -57,7 +57,7 @@ double heading(pdf::Document& d, int page) {
   d.text(1, 2, s.FECHA.dmy());
   d.text(1, 71, L("Pág: ") + transform(static_cast<int64_t>(page), "999"));
   d.text(1, 39, trim(s.NOMEMP), pdf::Align::Centre);
-  d.text(2, 39, "NIT " + trim(s.NITC) + (trim(s.DIGV).empty() ? "" : "-" + trim(s.DIGV)), pdf::Align::Centre);
+  d.text(2, 39, "NIT " + trim(s.NITC), pdf::Align::Centre);  // the sign-in gave it its check digit
   d.text(3, 39, trim(s.DETA), pdf::Align::Centre);
   d.font({.bold = false, .size = 8});
   d.rule(4.25, 1, 81, 0.5);

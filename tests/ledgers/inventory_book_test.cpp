@@ -201,6 +201,15 @@ TEST_F(BooksTest, SheetsNumberedForTheJournal) {
   EXPECT_EQ(st().IMPARC, 2);  // the user's last choice of destination stays
 }
 
+// The dialog's row of NIT and check digit: the NIT's field ends before the
+// label "DV: ", which stays whole.
+TEST_F(BooksTest, TheSheetsDialogShowsTheNitAndItsCheckDigitApart) {
+  st().NITC = "900123456-8";
+  st().DIGV = "8";
+  run_to_wait("V96OFI4", "S{Enter}");
+  EXPECT_NE(mc.row_text(7).find("  : 900123456     DV:  8"), std::string::npos) << mc.dump();
+}
+
 TEST_F(BooksTest, SheetsNeedAFirstNumberAndNoStopsBeforeTheMonthCheck) {
   run("V96OFI4", "N");
   EXPECT_EQ(jobs(), 0);

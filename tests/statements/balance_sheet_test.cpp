@@ -57,7 +57,7 @@ bool have_poppler() { return have_tool("pdftotext") && have_tool("pdfinfo"); }
 // nothing beside it.
 TEST_F(BalanceSheet, ByAccountsToAPdfFile) {
   if (!have_poppler()) GTEST_SKIP() << "pdftotext/pdfinfo (poppler-utils) not installed";
-  st().NITC = "800999111";
+  st().NITC = "800999111-5";  // as the sign-in sets them
   st().DIGV = "5";
   run_to_wait("V96BALC", to("A") + "N" + "DS");
   EXPECT_TRUE(on_screen("Documento grabado")) << mc.dump();
@@ -75,6 +75,7 @@ TEST_F(BalanceSheet, ByAccountsToAPdfFile) {
                   "15 PROPIEDADES PLANTA Y EQUIPO 0.00", "2 PASIVO 0.00", "3 PATRIMONIO -1,000.00",
                   "3105 CAPITAL SUSCRITO Y PAGADO -1,000.00", "ACTIVO 1,200.00",
                   "PASIVO Y PATRIMONIO -1,000.00", "RESULTADO DEL EJERCICIO -200.00 0.00"});
+  EXPECT_EQ(text.find("800999111-5-"), std::string::npos) << text;  // the check digit once
   // No memorandum accounts were asked for.
   EXPECT_EQ(text.find("CUENTAS DE ORDEN"), std::string::npos) << text;
 
