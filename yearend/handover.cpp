@@ -96,11 +96,11 @@ std::string backup_program() {
 
 void set_backup_program(std::string path) { program_override() = std::move(path); }
 
-output::RunResult run_backup_program(const std::vector<std::string>& args) {
+output::RunResult run_backup_program(const std::vector<std::string>& args, const std::string& folder) {
   std::vector<std::string> argv{backup_program()};
   argv.insert(argv.end(), args.begin(), args.end());
   output::RunResult r;
-  con().hand_over([&] { r = output::run_attached(argv); });
+  con().hand_over([&] { r = output::run_attached(argv, folder); });
   return r;
 }
 

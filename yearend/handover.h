@@ -26,9 +26,10 @@ namespace vek::yearend {
 std::string backup_program();
 void set_backup_program(std::string path);
 
-// Starts the backup utility with `args`, the terminal lent to it, and
-// waits; its exit status in the result.
-output::RunResult run_backup_program(const std::vector<std::string>& args);
+// Starts the backup utility with `args`, in `folder` when one is given
+// (its save dialog proposes the archive there), the terminal lent to it,
+// and waits; its exit status in the result.
+output::RunResult run_backup_program(const std::vector<std::string>& args, const std::string& folder = "");
 
 struct HandOver {
   std::string folder;   // real path of \VEKTORA\HCOPIA

@@ -132,7 +132,9 @@ bool run_backup(HandOver& h) {
     return false;
   }
   db().close_all();
-  output::RunResult r = yearend::run_backup_program({"-RP", st().CODEMP, st().ANO});
+  // Started in the hand-over folder, as the save dialog proposes the
+  // archive in the current folder.
+  output::RunResult r = yearend::run_backup_program({"-RP", st().CODEMP, st().ANO}, h.folder);
   if (!r.started || r.status == 127) {
     warning_tone();
     tell(16, 10, "No se pudo ejecutar VEKBAKUP: " + from_utf8(r.error));

@@ -98,8 +98,9 @@ RunResult run(const std::vector<std::string>& argv, const std::string& output_fi
 // is exactly that file) with this process's standard input, output and
 // error, for a program the person works in; the caller lends it the
 // terminal (Console::hand_over). Interrupt and quit keys reach only that
-// program while this one waits. Waits.
-RunResult run_attached(const std::vector<std::string>& argv);
+// program while this one waits. Waits. With `folder` it starts there
+// (not found: not started, the reason in `error`).
+RunResult run_attached(const std::vector<std::string>& argv, const std::string& folder = "");
 
 // ---- report files -------------------------------------------------------------
 // Every call that can fail here may say why in `why`: a few words for the

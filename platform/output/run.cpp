@@ -65,7 +65,7 @@ RunResult run(const std::vector<std::string>& argv, const std::string& output_fi
   return r;
 }
 
-RunResult run_attached(const std::vector<std::string>& argv) {
+RunResult run_attached(const std::vector<std::string>& argv, const std::string& folder) {
   RunResult r;
   if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
     r.error = "not an absolute program path";
@@ -87,8 +87,12 @@ RunResult run_attached(const std::vector<std::string>& argv) {
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
-  int err = posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
+  int err = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (err != 0)
     r.error = argv[0] + ": " + std::strerror(err);

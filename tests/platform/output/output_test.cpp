@@ -144,6 +144,21 @@ TEST(Run, AnAttachedProgramSharesOurStreamsAndOnlyByAbsolutePath) {
   EXPECT_FALSE(run_attached({d.path + "/none"}).ok());
 }
 
+// Started in a folder given: it works there; a folder that is not there
+// starts nothing.
+TEST(Run, AnAttachedProgramStartsInTheFolderGiven) {
+  TempDir d;
+  std::filesystem::create_directories(d.path + "/HCOPIA");
+  std::string script = d.file("pwd.sh", "#!/bin/sh\npwd -P > where\n");
+  ::chmod(script.c_str(), 0755);
+  RunResult r = run_attached({script}, d.path + "/HCOPIA");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(d.read("HCOPIA/where"), std::filesystem::canonical(d.path + "/HCOPIA").string() + "\n");
+  r = run_attached({script}, d.path + "/none");
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.error, "");
+}
+
 TEST(Files, FoundWithoutRegardToCase) {
   TempDir d;
   d.file("VEKTORA/VekTxt/cons03.txt", "x");
