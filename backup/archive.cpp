@@ -29,6 +29,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kChunk = 1 << 18;  // read and write 256 KB at a time
+// Restored files and archives are the data tree's: shared with the
+// workstations' group, closed to others (they hold the books), whatever the
+// umask. A medium that keeps no modes (a FAT drive) refuses the change,
+// which is no fault.
+constexpr mode_t kTreeFileMode = 0660;
 
 std::string sys_error(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -246,8 +251,9 @@ std::string unpack(zip_t* z, size_t i, const Entry& e, const std::string& archiv
       if (f) zip_fclose(f);
     }
   } zclose{zf};
-  Fd out{::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+  Fd out{::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kTreeFileMode)};
   if (out.fd < 0) return sys_error("cannot create", dest);
+  (void)::fchmod(out.fd, kTreeFileMode);
   bool keep = false;
   struct RemoveDest {
     const std::string& path;
@@ -402,6 +408,7 @@ void write_archive(const std::string& path, const std::vector<Member>& members, 
   // it takes the archive's name.
   {
     Fd f{::open(temp.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd >= 0) (void)::fchmod(f.fd, kTreeFileMode);  // libzip gives it the umask's mode
     if (f.fd < 0 || ::fsync(f.fd) != 0) throw ArchiveError(sys_error("cannot sync", temp));
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) throw ArchiveError(sys_error("cannot rename onto", path));

@@ -2,6 +2,7 @@
 // the round trip, the safety archives, archives that must be refused with
 // the books untouched, a year in use, and a restore killed at each step.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,30 @@ TEST_F(RestoreTest, RoundTripPutsTheBackedUpBooksBack) {
   for (const auto& e : fs::directory_iterator(f("RESPALDO"))) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"ARCH0001.ZIP"});
   EXPECT_FALSE(restore_pending(set));
+}
+
+// Whatever the umask of the workstation that runs them, the archives and
+// the restored books keep the tree's mode: the group writes, others have
+// nothing (another workstation's user must be able to post after a restore).
+TEST_F(RestoreTest, ArchivesAndRestoredFilesKeepTheTreesMode) {
+  const mode_t was = ::umask(022);
+  backup_now();
+  auto out = restore_archive(set, archive);
+  ::umask(was);
+  ASSERT_EQ(out.status, RestoreStatus::Restored) << out.message;
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+  };
+  EXPECT_EQ(mode(archive), 0660u);
+  EXPECT_EQ(mode(f("RESPALDO/ARCH0001.ZIP")), 0660u);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(mode(e.path().string()), 0660u) << e.path();
+  }
+  EXPECT_GE(files, 97);
 }
 
 TEST_F(RestoreTest, SafetyArchivesTakeTheFirstFreeNumber) {
