@@ -48,13 +48,24 @@ Table& master() { return db().at("HMAE"); }
 void tell(const std::string& message) {
   std::vector<std::string> lines;
   size_t start = 0;
+  // Each line of the message, broken between words into the box's 60
+  // columns rather than cut.
+  auto add = [&lines](std::string line) {
+    while (line.size() > 60) {
+      size_t cut = line.rfind(' ', 60);
+      if (cut == std::string::npos || cut == 0) cut = 60;
+      lines.push_back(line.substr(0, cut));
+      line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
+    }
+    lines.push_back(line);
+  };
   for (size_t nl; (nl = message.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(message.substr(start, nl - start));
-  lines.push_back(message.substr(start));
+    add(message.substr(start, nl - start));
+  add(message.substr(start));
   const int bottom = 12 + static_cast<int>(lines.size());
   kit::attention({9, 8, bottom, 71}, 10, [&] {
     con().set_colour(st().COLOD);
-    for (size_t i = 0; i < lines.size(); ++i) kit::say_centred(12 + static_cast<int>(i), lines[i].substr(0, 60));
+    for (size_t i = 0; i < lines.size(); ++i) kit::say_centred(12 + static_cast<int>(i), lines[i]);
   });
 }
 

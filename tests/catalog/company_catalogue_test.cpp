@@ -131,12 +131,13 @@ TEST_F(CompanyCatalogue, RefusedCreationsLeaveNothingBehind) {
     const char* why;
     std::string keys;  // after F2, up to the notice
     std::string shown;
+    std::string ending = "";  // a long notice's end, on the row below
   } cases[] = {
       {"a code of signs", "{F2}0/{Enter}26{Enter}", L("Código de empresa inválido: 0/")},
       {"a year of letters", "{F2}07{Enter}AB{Enter}", L("Año inválido: AB")},
       {"an existing code", "{F2}01{Enter}26{Enter}", "Ya existe DISTRIBUIDORA LOS ANDES S.A.S."},
       {"an existing key", creation("07", DataTree::kCompanyKey), "Clave ya existe"},
-      {"a blank key", creation("07", ""), "La clave lleva hasta 6 letras"},
+      {"a blank key", creation("07", ""), "La clave lleva hasta 6 letras", "puedan digitar"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -144,6 +145,7 @@ TEST_F(CompanyCatalogue, RefusedCreationsLeaveNothingBehind) {
     bool shown = false;
     for (int r = 9; r < 16; ++r) shown = shown || mc.row_text(r).find(to_utf8(c.shown)) != std::string::npos;
     EXPECT_TRUE(shown) << screen();
+    if (!c.ending.empty()) EXPECT_NE(screen().find(c.ending), std::string::npos) << screen();
     EXPECT_FALSE(company("07"));
     EXPECT_FALSE(exists("\\VEKTORA\\VEK07\\"));
   }
