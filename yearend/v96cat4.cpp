@@ -302,8 +302,11 @@ void transfer_period() {
       target = {false, m, catalog::period_text(m)};
       break;
     }
-    refuse(9, 20, "El periodo no puede ser igual o inferior");
-    kit::clear({9, 20, 9, 53}, s.COLOD);
+    // The notice runs past the box: what it covers is put back whole.
+    const std::string_view notice = "El periodo no puede ser igual o inferior";
+    const ScreenArea under = con().save(9, 20, 9, 20 + static_cast<int>(notice.size()) - 1);
+    refuse(9, 20, notice);
+    con().restore(under);
   }
   value(9, 14, target.next_year ? std::string("Enero ") + s.ANOB : std::string(kMonths[target.month - 1]));
   const std::string source = ask_code(11, 6);

@@ -139,6 +139,12 @@ TEST_F(VoucherTypes, RefusedTransfersWriteNothing) {
   // Not to the same month or an earlier one; the month menu can be left.
   run_to_wait("V96CAT4", "{F7}T{Enter}M");
   EXPECT_NE(screen().find("El periodo no puede ser igual o inferior"), std::string::npos) << screen();
+  // Acknowledged, the month is asked again on the row as it was, the box's
+  // edge included, with nothing of the notice left.
+  run_to_wait("V96CAT4", "{F7}T{Enter}");
+  const std::string asked = mc.row_text(9);
+  run_to_wait("V96CAT4", "{F7}T{Enter}M{Enter}");
+  EXPECT_EQ(mc.row_text(9), asked) << screen();
   run_catalogue("V96CAT4", "{F7}T{Enter}M{Enter}X");
   // Into a month closed to entry.
   month_flag("05", "N");
