@@ -288,6 +288,7 @@ void browse() {
   kit::TableRows rows(master(), 1);
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
+  b.counter = true;
   b.caption_row = 3;
   b.columns = catalog::account_columns(1, 5, 69);
   b.columns[0].caption = "NIV";

@@ -262,6 +262,7 @@ void browse() {
   kit::MarkedRows rows(t, [](const Table& r) { return r.c("HPCODIGO"); }, std::ref(shown));
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
+  b.counter = true;
   costbudget::budget_columns(b, true);
   kit::key_bar("", {{0, "F2", "=Crea"},
                     {8, "F3", "=Imprimir"},

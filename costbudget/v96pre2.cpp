@@ -103,6 +103,7 @@ void browse() {
   kit::TableRows rows(budget_table(), 1);
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
+  b.counter = true;
   costbudget::budget_columns(b, false);
   kit::key_bar("", {{0, "F2", "=Valorar"}, {20, "F4", "=Configur"}, {59, "F10", "=Salir"}});
   catalog::catalogue_keys(b);

@@ -39,6 +39,7 @@ void browse(table::Table& t) {
   kit::MarkedRows rows(t, [](const table::Table& u) { return u.c("VEKCODI"); });
   rows.go_top();
   kit::Browse b(rows, kit::kPage19);
+  b.counter = true;
   b.caption_row = 3;
   b.columns = columns();
   b.markers.right = {0, 5, 12, 53, 59, 70};

@@ -66,6 +66,12 @@ TEST_F(ChartCatalogue, TheBrowseShowsEveryRowWithItsBalanceAtTheEndOfThePeriod) 
     EXPECT_NE(row(0).find("CATALOGO DE CUENTAS"), std::string::npos);
     EXPECT_EQ(row(3), " NIV CUENTAS         NOMBRE DE LA CUENTA          SALDOS ACUMULADOS  IDENTIFICA ");
     EXPECT_NE(row(24).find("F7=Limpia Tercero"), std::string::npos);
+    {  // the first row's record number and the master's record count
+      auto master = table::Table::open(resolve(st().HMAE + ".DBF"), table::OpenMode::Shared);
+      ASSERT_TRUE(master);
+      EXPECT_EQ(mc.text_at(24, 69, 11), "    1/" + transform(static_cast<int64_t>(master->reccount()), "99999"))
+          << screen();
+    }
     const int m = std::stoi(mes);
     struct Case {
       const char* label;
