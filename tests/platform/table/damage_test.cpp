@@ -20,7 +20,10 @@ void patch(const std::string& path, uint64_t off, const std::string& bytes) {
 
 class DamageTest : public TableTest {
  protected:
+  // Tests of several damages call it again for each: the folder of the
+  // call before goes first.
   void SetUp() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
     TableTest::SetUp();
     Table::create(p("T.DBF"), {{"CODE", 'C', 8}, {"AMT", 'N', 10, 2}, {"NOTE", 'M', 10}});
     auto t = Table::open(p("T.DBF"));
