@@ -34,7 +34,7 @@ class CashReceipts : public documents::CashScreen {
     const State& s = st();
     Console& c = con();
     c.set_colour(s.COLOA);
-    c.clear(9, 1, 9, kCols - 2);
+    c.clear(9, 1, 10, kCols - 2);  // row 10 still held the number box's lower edge
     c.set_colour(s.COLOD);
     c.say(9, 3, "Valor Recibido");
     Fields f;

@@ -109,6 +109,14 @@ TEST_F(CashScreensTest, AReceiptPostsEachLineAndPrintsItsVoucher) {
   EXPECT_EQ(st().IMPARC, 2);
 }
 
+// The amount is asked on a clear row below the payee's box: nothing of
+// the number's box, which the payee's box only partly covered, is left.
+TEST_F(CashScreensTest, TheReceiptsAmountIsAskedBelowTheBoxesOnAClearRow) {
+  run_to_wait("V96DOC2", start() + payee(kCustomer));
+  EXPECT_NE(mc.row_text(9).find("Valor Recibido"), std::string::npos) << mc.dump();
+  EXPECT_EQ(trim(mc.text_at(10, 1, 78)), "") << mc.dump();
+}
+
 TEST_F(CashScreensTest, TheNextReceiptStartsOnAClearWorkArea) {
   // "C", printed or not, closes the receipt; the next one's number is
   // asked on a fresh frame, without the last one's lines or prompts.
