@@ -20,6 +20,7 @@
 #include "catalog/company.h"
 #include "catalog/fileset.h"
 #include "platform/console/console.h"
+#include "platform/text/text.h"
 #include "shell/areas.h"
 #include "shell/helpers.h"
 #include "shell/kit.h"
@@ -50,14 +51,9 @@ void tell(const std::string& message) {
   size_t start = 0;
   // Each line of the message, broken between words into the box's 60
   // columns rather than cut.
-  auto add = [&lines](std::string line) {
-    while (line.size() > 60) {
-      size_t cut = line.rfind(' ', 60);
-      if (cut == std::string::npos || cut == 0) cut = 60;
-      lines.push_back(line.substr(0, cut));
-      line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
-    }
-    lines.push_back(line);
+  auto add = [&lines](const std::string& line) {
+    if (line.size() <= 60) return lines.push_back(line);
+    for (std::string& row : wrap(line, 60)) lines.push_back(std::move(row));
   };
   for (size_t nl; (nl = message.find('\n', start)) != std::string::npos; start = nl + 1)
     add(message.substr(start, nl - start));
